@@ -1,0 +1,36 @@
+# Helpers that keep every target of ours on the same flags.
+
+set(CATWALK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+
+# catwalk_library(<name> SOURCES <files...> [DEPS <targets...>])
+function(catwalk_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${CATWALK_WARNINGS})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# catwalk_test(<name> SOURCES <files...> [DEPS <targets...>])
+# One GoogleTest program per source folder; every test is a CTest entry.
+function(catwalk_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${CATWALK_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    CATWALK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    CATWALK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# catwalk_bench(<name> SOURCES <files...> [DEPS <targets...>])
+function(catwalk_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${CATWALK_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE CATWALK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()

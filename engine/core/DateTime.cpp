@@ -1,0 +1,2 @@
+// Temporary: replaced by the full implementation.
+#include "engine/core/DateTime.h"
