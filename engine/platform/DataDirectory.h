@@ -1,0 +1,22 @@
+#pragma once
+// The player's data directory: saves, the embedded back-end's database, the log.
+// An override wins; otherwise $XDG_DATA_HOME/<app>, else $HOME/.local/share/<app>,
+// else ./<app>-data. A relative XDG_DATA_HOME is ignored, as the XDG rules ask.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace eng {
+
+// Pure rule, environment passed in (nullptr or empty = unset).
+std::filesystem::path ResolveDataDirectory(std::string_view overrideDir, const char* xdgDataHome, const char* home,
+                                           std::string_view appName = "catwalk");
+// Same, reading XDG_DATA_HOME and HOME.
+std::filesystem::path ResolveDataDirectory(std::string_view overrideDir = {}, std::string_view appName = "catwalk");
+
+// Resolves and creates the directory; nullopt (after an error line) when it cannot be created.
+std::optional<std::filesystem::path> PrepareDataDirectory(std::string_view overrideDir = {},
+                                                          std::string_view appName = "catwalk");
+
+}  // namespace eng
