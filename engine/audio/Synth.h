@@ -1,0 +1,24 @@
+#pragma once
+// Builds sound clips from small JSON recipes (format: content/audio/README.md): instruments
+// (sine, square, triangle, saw or noise waves with an envelope, pitch slide, vibrato and a
+// filter) playing notes, patterns, chords and arpeggios. The same recipe always gives the
+// same samples (noise and random choices come from the recipe's seed).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace eng {
+
+class Synth {
+public:
+    // A clip whose samples the recipe makes: now when preload is set, else on first play or
+    // LoadAudioData; unloading frees them and loading renders them again. An invalid recipe
+    // logs one error line naming the clip and returns null; unknown keys log a warning.
+    static std::shared_ptr<AudioClip> Build(std::string name, std::string_view recipeJson, bool preload = true);
+};
+
+}  // namespace eng
