@@ -22,10 +22,13 @@ public:
     constexpr DateTime() = default;  // DateTime.MinValue
     explicit constexpr DateTime(int64_t ticks, DateTimeKind kind = DateTimeKind::Unspecified)
         : ticks_(ticks), kind_(kind) {}
-    // Calendar fields; an out-of-range field gives MinValue (use IsValidDate to check first).
+    // Calendar fields; an out-of-range field gives MinValue with a warning (use IsValidDate to check first).
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
              DateTimeKind kind = DateTimeKind::Unspecified);
     static bool IsValidDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+    static bool IsLeapYear(int year);
+    static int DaysInMonth(int year, int month);  // 0 for a month or year out of range
+    static constexpr int64_t MaxTicks = 3'155'378'975'999'999'999LL;  // 9999-12-31 23:59:59.9999999
 
     static DateTime MinValue() { return DateTime(); }
     static DateTime MaxValue();
@@ -53,6 +56,8 @@ public:
     DateTime AddMinutes(double minutes) const;
     DateTime AddSeconds(double seconds) const;
     DateTime AddDays(double days) const;
+    DateTime AddMilliseconds(double milliseconds) const;
+    // Results beyond MinValue / MaxValue are clamped to them (with a warning in the log).
 
     // Local <-> UTC with the clock's local offset. ToUniversalTime of a Utc value and
     // ToLocalTime of a Local value are unchanged; Unspecified is treated as the other kind.
@@ -75,9 +80,14 @@ class TimeSpan {
 public:
     constexpr TimeSpan() = default;
     explicit constexpr TimeSpan(int64_t ticks) : ticks_(ticks) {}
-    static TimeSpan FromHours(double h) { return TimeSpan(static_cast<int64_t>(h * DateTime::TicksPerHour)); }
-    static TimeSpan FromSeconds(double s) { return TimeSpan(static_cast<int64_t>(s * DateTime::TicksPerSecond)); }
+    // Fractions are kept to the tick; out-of-range or NaN amounts saturate (NaN gives zero).
+    static TimeSpan FromHours(double h) { return FromUnits(h, DateTime::TicksPerHour); }
+    static TimeSpan FromMinutes(double m) { return FromUnits(m, DateTime::TicksPerMinute); }
+    static TimeSpan FromSeconds(double s) { return FromUnits(s, DateTime::TicksPerSecond); }
+    static TimeSpan FromMilliseconds(double ms) { return FromUnits(ms, DateTime::TicksPerMillisecond); }
+    static TimeSpan FromDays(double d) { return FromUnits(d, DateTime::TicksPerDay); }
     int64_t Ticks() const { return ticks_; }
+    double TotalMilliseconds() const { return static_cast<double>(ticks_) / DateTime::TicksPerMillisecond; }
     double TotalHours() const { return static_cast<double>(ticks_) / DateTime::TicksPerHour; }
     double TotalMinutes() const { return static_cast<double>(ticks_) / DateTime::TicksPerMinute; }
     double TotalSeconds() const { return static_cast<double>(ticks_) / DateTime::TicksPerSecond; }
@@ -86,15 +96,21 @@ public:
     int Hours() const { return static_cast<int>((ticks_ / DateTime::TicksPerHour) % 24); }
     int Minutes() const { return static_cast<int>((ticks_ / DateTime::TicksPerMinute) % 60); }
     int Seconds() const { return static_cast<int>((ticks_ / DateTime::TicksPerSecond) % 60); }
+    int Milliseconds() const { return static_cast<int>((ticks_ / DateTime::TicksPerMillisecond) % 1000); }
+    TimeSpan operator-() const { return TimeSpan(-ticks_); }
+    friend TimeSpan operator+(const TimeSpan& a, const TimeSpan& b) { return TimeSpan(a.ticks_ + b.ticks_); }
+    friend TimeSpan operator-(const TimeSpan& a, const TimeSpan& b) { return TimeSpan(a.ticks_ - b.ticks_); }
     friend bool operator==(const TimeSpan&, const TimeSpan&) = default;
     friend auto operator<=>(const TimeSpan&, const TimeSpan&) = default;
 
 private:
+    static TimeSpan FromUnits(double amount, int64_t ticksPerUnit);
     int64_t ticks_ = 0;
 };
 
 inline TimeSpan operator-(const DateTime& a, const DateTime& b) { return TimeSpan(a.Ticks() - b.Ticks()); }
 inline DateTime operator+(const DateTime& a, const TimeSpan& b) { return a.AddTicks(b.Ticks()); }
+inline DateTime operator-(const DateTime& a, const TimeSpan& b) { return a.AddTicks(-b.Ticks()); }
 
 // Where "now" comes from. Default: the system clock and the machine's time zone.
 class Clock {
