@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scroll.h"
+
+using namespace eng;
+
+namespace {
+
+Rect R(float x, float y, float w, float h) { return Rect{{x, y}, {x + w, y + h}}; }
+
+void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
+    EXPECT_NEAR(got.min.x, want.min.x, 1e-3f) << what << " got " << ToString(got) << " want " << ToString(want);
+    EXPECT_NEAR(got.min.y, want.min.y, 1e-3f) << what << " got " << ToString(got) << " want " << ToString(want);
+    EXPECT_NEAR(got.max.x, want.max.x, 1e-3f) << what << " got " << ToString(got) << " want " << ToString(want);
+    EXPECT_NEAR(got.max.y, want.max.y, 1e-3f) << what << " got " << ToString(got) << " want " << ToString(want);
+}
+
+// A 1000 x 2000 screen with one canvas of a fixed scale.
+struct CanvasFixture : ::testing::Test {
+    Scene scene;
+    Input input{scene};
+    Object* canvas = nullptr;
+    CanvasScaler* scaler = nullptr;
+    CanvasFixture() {
+        input.SetScreenSize(1000, 2000);
+        canvas = &scene.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        scaler = canvas->AddComponent<CanvasScaler>();
+        scaler->uiScaleMode = ScaleMode::ConstantPixelSize;
+    }
+    RectTransform* Add(const char* name, Object* parent = nullptr) {
+        return scene.CreateObject(name, parent ? parent : canvas).AddComponent<RectTransform>();
+    }
+};
+
+}  // namespace
+
+TEST_F(CanvasFixture, AnchoredRectangles) {
+    struct Case {
+        const char* name;
+        std::function<void(RectTransform&, Object&)> set;
+        Rect expected;  // pixels at canvas scale 1
+    };
+    const std::vector<Case> cases = {
+        {"defaults: 100 x 100 in the centre", [](RectTransform&, Object&) {}, R(450, 950, 100, 100)},
+        {"bottom-left corner",
+         [](RectTransform& rt, Object&) { rt.Place({0, 0}, {10, 20}, {30, 40}); }, R(10, 20, 30, 40)},
+        {"top-right corner, offset inward",
+         [](RectTransform& rt, Object&) { rt.Place({1, 1}, {-10, -10}, {100, 50}); }, R(890, 1940, 100, 50)},
+        {"centre anchors, other pivot",
+         [](RectTransform& rt, Object&) {
+             rt.pivot = {0, 1};
+             rt.anchoredPosition = {5, 0};
+             rt.sizeDelta = {20, 10};
+         },
+         R(505, 990, 20, 10)},
+        {"stretched with insets",
+         [](RectTransform& rt, Object&) { rt.Stretch({10, 20}, {30, 40}); }, R(10, 20, 960, 1940)},
+        {"top bar stretched across",
+         [](RectTransform& rt, Object&) {
+             rt.anchorMin = {0, 1};
+             rt.anchorMax = {1, 1};
+             rt.pivot = {0.5f, 1};
+             rt.sizeDelta = {-20, 100};
+             rt.anchoredPosition = {0, -5};
+         },
+         R(10, 1895, 980, 100)},
+        {"scaled about the pivot",
+         [](RectTransform&, Object& o) { o.SetLocalScale({2, 2, 1}); }, R(400, 900, 200, 200)},
+        {"scaled to nothing", [](RectTransform&, Object& o) { o.SetLocalScale({0, 0, 0}); }, R(500, 1000, 0, 0)},
+        {"position and rotation of the object play no part",
+         [](RectTransform&, Object& o) {
+             o.SetLocalPosition({300, 300, 0});
+             o.SetLocalRotation(EulerDegrees(0, 0, 45));
+         },
+         R(450, 950, 100, 100)},
+    };
+    for (const Case& c : cases) {
+        RectTransform* rt = Add(c.name);
+        c.set(*rt, rt->object());
+        ExpectRect(rt->screenRect(), c.expected, c.name);
+    }
+}
+
+TEST_F(CanvasFixture, CanvasScaleAndNesting) {
+    scaler->scaleFactor = 2.0f;  // canvas units are 2 pixels
+    ExpectRect(canvas->GetComponent<Canvas>()->rootLayout().rect, R(0, 0, 500, 1000), "canvas in canvas units");
+    RectTransform* panel = Add("panel");
+    panel->Place({0, 0}, {50, 50}, {100, 100});
+    ExpectRect(panel->screenRect(), R(100, 100, 200, 200), "panel");
+    RectTransform* inset = Add("inset", &panel->object());
+    inset->Stretch({5, 5}, {5, 5});
+    ExpectRect(inset->screenRect(), R(110, 110, 180, 180), "stretched child");
+    ExpectRect(inset->rect(), R(-45, -45, 90, 90), "local rectangle around the pivot");
+    // A plain object in between has its parent's rectangle.
+    Object& plain = scene.CreateObject("plain", &panel->object());
+    RectTransform* dot = Add("dot", &plain);
+    dot->anchoredPosition = {25, 0};
+    dot->sizeDelta = {10, 10};
+    ExpectRect(ScreenRectOf(plain), R(100, 100, 200, 200), "plain object");
+    ExpectRect(dot->screenRect(), R(240, 190, 20, 20), "child of the plain object");
+    // Screen points into local units (origin at the pivot: the panel's bottom-left corner,
+    // the inset's centre).
+    Vector2 local = panel->ScreenToLocal({200, 300});
+    EXPECT_NEAR(local.x, 50.0f, 1e-4f);
+    EXPECT_NEAR(local.y, 100.0f, 1e-4f);
+    local = inset->ScreenToLocal({110, 290});
+    EXPECT_NEAR(local.x, -45.0f, 1e-4f);
+    EXPECT_NEAR(local.y, 45.0f, 1e-4f);
+    // Placing a pivot on the screen moves only the anchored position.
+    dot->SetPivotScreenPosition({300, 400});
+    EXPECT_EQ(dot->pivotScreenPosition(), Vector2(300, 400));
+    EXPECT_EQ(dot->anchoredPosition, Vector2(50, 100));
+    EXPECT_EQ(dot->sizeDelta, Vector2(10, 10));
+    EXPECT_TRUE(panel->ContainsScreenPoint({100, 300}));  // edges count
+    EXPECT_FALSE(panel->ContainsScreenPoint({99, 300}));
+}
+
+TEST_F(CanvasFixture, CanvasFollowsTheScreenSize) {
+    RectTransform* full = Add("full");
+    full->Stretch();
+    input.SetScreenSize(640, 480);
+    ExpectRect(full->screenRect(), R(0, 0, 640, 480), "after a resize");
+    // Under no canvas: laid out on the screen at scale 1.
+    RectTransform* loose = scene.CreateObject("loose").AddComponent<RectTransform>();
+    loose->Place({1, 0}, {0, 0}, {40, 40});
+    ExpectRect(loose->screenRect(), R(600, 0, 40, 40), "no canvas");
+}
+
+TEST(CanvasScalerFactor, MatchWidthOrHeight) {
+    struct Case {
+        Vector2 screen;
+        float match;
+        float expected;
+    };
+    // Reference 1080 x 1920: a taller phone and a landscape tablet.
+    const std::vector<Case> cases = {
+        {{1080, 2340}, 0.0f, 1.0f},
+        {{1080, 2340}, 0.5f, std::sqrt(2340.0f / 1920.0f)},
+        {{1080, 2340}, 1.0f, 2340.0f / 1920.0f},
+        {{2048, 1536}, 0.0f, 2048.0f / 1080.0f},
+        {{2048, 1536}, 0.5f, std::sqrt(2048.0f / 1080.0f * 1536.0f / 1920.0f)},
+        {{2048, 1536}, 1.0f, 1536.0f / 1920.0f},
+        {{2048, 1536}, 2.0f, 1536.0f / 1920.0f},  // clamped to 1
+        {{540, 960}, 0.3f, 0.5f},                 // same shape: any match
+    };
+    CanvasScaler s;
+    s.referenceResolution = {1080, 1920};
+    for (const Case& c : cases) {
+        s.matchWidthOrHeight = c.match;
+        EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    }
+    s.referenceResolution = {0, 1920};
+    EXPECT_EQ(s.ComputeScaleFactor({1080, 1920}), 1.0f);
+    s.uiScaleMode = ScaleMode::ConstantPixelSize;
+    s.scaleFactor = 1.5f;
+    EXPECT_EQ(s.ComputeScaleFactor({1, 1}), 1.5f);
+}
+
+TEST_F(CanvasFixture, ScaledCanvasKeepsTheReferenceLayoutOnAnotherScreen) {
+    scaler->uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    scaler->referenceResolution = {500, 1000};
+    scaler->matchWidthOrHeight = 0.5f;
+    RectTransform* button = Add("button");
+    button->Place({0.5f, 0}, {0, 100}, {200, 80});
+    ExpectRect(button->screenRect(), R(300, 200, 400, 160), "twice the reference");
+}
+
+TEST_F(CanvasFixture, OpacityIsTheProductOfTheGroupsAbove) {
+    canvas->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    RectTransform* panel = Add("panel");
+    CanvasGroup* panelGroup = panel->object().AddComponent<CanvasGroup>();
+    panelGroup->alpha = 0.5f;
+    RectTransform* icon = Add("icon", &panel->object());
+    Image* image = icon->object().AddComponent<Image>();
+    image->color = Vector4(1, 0, 0, 0.8f);
+    EXPECT_NEAR(EffectiveAlpha(icon->object()), 0.25f, 1e-6f);
+    EXPECT_NEAR(image->drawColor().a, 0.2f, 1e-6f);
+    EXPECT_EQ(image->drawColor().r, 1.0f);
+
+    panelGroup->SetEnabled(false);  // a disabled group does nothing
+    EXPECT_NEAR(EffectiveAlpha(icon->object()), 0.5f, 1e-6f);
+    panelGroup->SetEnabled(true);
+    panelGroup->ignoreParentGroups = true;
+    EXPECT_NEAR(EffectiveAlpha(icon->object()), 0.5f, 1e-6f);
+    panelGroup->ignoreParentGroups = false;
+    icon->object().AddComponent<CanvasGroup>()->alpha = 3.0f;  // clamped to 1
+    EXPECT_NEAR(EffectiveAlpha(icon->object()), 0.25f, 1e-6f);
+
+    panelGroup->interactable = false;
+    Button* button = icon->object().AddComponent<Button>();
+    EXPECT_FALSE(GroupsAllowInteraction(icon->object()));
+    EXPECT_FALSE(button->IsInteractable());
+    EXPECT_EQ(button->state(), SelectionState::Disabled);
+    EXPECT_TRUE(GroupsBlockRaycasts(icon->object()));
+}
+
+TEST_F(CanvasFixture, LinePointsInScreenPixels) {
+    RectTransform* area = Add("area");
+    area->Place({0, 0}, {100, 100}, {200, 100});
+    UILineRenderer* line = area->object().AddComponent<UILineRenderer>();
+    const uint64_t v = line->version();
+    line->relativeSize = true;
+    line->SetPoints({{0, 0}, {1, 1}, {0.5f, 0.5f}});
+    EXPECT_GT(line->version(), v);
+    EXPECT_EQ(line->ScreenPoints(), (std::vector<Vector2>{{100, 100}, {300, 200}, {200, 150}}));
+    line->relativeSize = false;
+    line->SetPoints({{10, 10}});
+    EXPECT_EQ(line->ScreenPoints(), (std::vector<Vector2>{{110, 110}}));
+}
+
+TEST_F(CanvasFixture, GridPlacesActiveChildrenAndFitsItsHeight) {
+    RectTransform* list = Add("list");
+    list->Place({0, 1}, {0, 0}, {200, 0});
+    GridLayout* grid = list->object().AddComponent<GridLayout>();
+    grid->columns = 2;
+    grid->cellSize = {50, 40};
+    grid->spacing = {10, 5};
+    grid->padding = {5, 0, 7, 3};
+    grid->fitHeight = true;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 4; ++i) cells.push_back(Add("cell", &list->object()));
+    cells[1]->object().SetActive(false);
+    grid->Apply();
+    EXPECT_FLOAT_EQ(list->sizeDelta.y, 7 + 40 + 5 + 40 + 3);
+    ExpectRect(cells[0]->screenRect(), R(5, 2000 - 7 - 40, 50, 40), "first cell");
+    ExpectRect(cells[2]->screenRect(), R(65, 2000 - 7 - 40, 50, 40), "second (the hidden one is skipped)");
+    ExpectRect(cells[3]->screenRect(), R(5, 2000 - 7 - 85, 50, 40), "next row");
+}
+
+TEST_F(CanvasFixture, CopiesKeepSettingsButNotListenersAndPointAtTheirOwnParts) {
+    Object& tpl = scene.CreateTemplate("tile");
+    tpl.AddComponent<RectTransform>()->Place({0, 0}, {1, 2}, {3, 4});
+    Button* b = tpl.AddComponent<Button>();
+    b->interactable = false;
+    int clicks = 0;
+    b->onClick += [&] { ++clicks; };
+    Object& content = scene.CreateTemplateChild("content", tpl);
+    RectTransform* contentRt = content.AddComponent<RectTransform>();
+    ScrollRect* list = tpl.AddComponent<ScrollRect>();
+    list->content = contentRt;
+    Label* label = tpl.AddComponent<Label>();
+    label->text = "<color=red>x";
+
+    Object& copy = scene.Instantiate(tpl, canvas);
+    EXPECT_EQ(copy.GetComponent<RectTransform>()->sizeDelta, Vector2(3, 4));
+    Button* cb = copy.GetComponent<Button>();
+    ASSERT_NE(cb, nullptr);
+    EXPECT_FALSE(cb->interactable);
+    EXPECT_TRUE(cb->onClick.Empty());
+    EXPECT_EQ(copy.GetComponent<ScrollRect>()->content.get(), copy.FindDirectChild("content")->GetComponent<RectTransform>());
+    EXPECT_EQ(copy.GetComponent<Label>()->displayText(), "x");
+    EXPECT_EQ(clicks, 0);
+}
