@@ -10,33 +10,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
+#include "engine/platform/DataDirectory.h"
 #include "engine/scene/Scene.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string ResolveDataDir(const std::string& given) {
-    if (!given.empty()) return given;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/catwalk";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/catwalk";
-    return "./catwalk-data";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     AppOptions opt;
     if (auto code = ParseOptions(argc, argv, opt)) return *code;
 
-    std::string dataDir = ResolveDataDir(opt.dataDir);
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    if (ec) {
-        std::fprintf(stderr, "catwalk: cannot create the data directory %s: %s\n", dataDir.c_str(),
-                     ec.message().c_str());
+    auto preparedDir = eng::PrepareDataDirectory(opt.dataDir);
+    if (!preparedDir) {
+        std::fprintf(stderr, "catwalk: cannot create the data directory %s\n",
+                     eng::ResolveDataDirectory(opt.dataDir).c_str());
         return 1;
     }
+    const std::string dataDir = preparedDir->string();
     auto fileSink = std::make_shared<eng::FileLogSink>(dataDir + "/catwalk.log");
     if (!fileSink->IsOpen()) std::fprintf(stderr, "catwalk: cannot write %s/catwalk.log\n", dataDir.c_str());
     eng::Log::AddSink(fileSink);
