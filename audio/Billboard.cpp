@@ -1,0 +1,5 @@
+#include "audio/Billboard.h"
+
+void Billboard::LateUpdate() {
+    // Filled with the effect-component work.
+}

@@ -1,0 +1,5 @@
+#include "audio/BoneDebug.h"
+
+void BoneDebug::DrawDebugOverlay() {
+    // Filled with the effect-component work.
+}

@@ -1,0 +1,5 @@
+#include "runway/PlayerController.h"
+
+void PlayerController::CheckKeyboard() {
+    // Filled with the swipe-input work.
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Fills the stands with randomly chosen and coloured spectators and puts them, and the other
+// "Restorable" objects, back in place when a level starts.
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Renderable.h"
+
+namespace eng {
+class Object;
+}  // namespace eng
+
+class AudienceController : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::Object>> crowd;  // spectator templates; set in the scene
+    std::vector<eng::Material> crowdMat;       // set in the scene
+    std::vector<eng::Ref<eng::Object>> crowdPos;      // "AudiencePoint" seats
+    std::vector<eng::Ref<eng::Object>> crowdObjects;  // "Audience" spectators
+    std::vector<eng::Ref<eng::Object>> restorableObjects;  // "Restorable" objects
+    eng::Ref<eng::Object> crowdP;      // the spectator last created
+    eng::Ref<eng::Object> randCrowd;   // the template last chosen
+    eng::Material randMat;             // the material last chosen
+    eng::Material defaultMat;          // no operation uses it
+    std::vector<eng::Ref<eng::Object>> nList;  // filled by the tag search
+
+    // --- Feedback and crowd effects (AudienceController.cpp) ---
+    void Awake() override;  // seats the crowd
+    void RestoreAudience();
+    // Adds this object's descendants tagged tag to nList, depth first.
+    void FindObjectwithTag(const std::string& tag);
+};

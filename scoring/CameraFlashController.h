@@ -1,0 +1,33 @@
+#pragma once
+// The photographers' flashes: pulses a light at random intervals, faster after a good pose.
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace eng {
+class Light;
+}  // namespace eng
+
+class SoundController;
+
+class CameraFlashController : public eng::Component {
+public:
+    eng::Ref<eng::Light> directionalLight;
+    eng::Ref<SoundController> soundCont;  // for the shutter sound
+    float minDelay = 0.3f;  // seconds between flashes, normal mode
+    float maxDelay = 3.0f;
+    float minDelayFast = 0.2f;  // seconds between flashes, fast mode
+    float maxDelayFast = 0.6f;
+    float flashDuration = 0.001f;  // seconds
+    float regularIntensity = 1.0f;
+    float flashIntensity = 2.0f;
+    float bigFlashIntensity = 2.0f;
+    bool doingFlashes = false;
+    bool fastMode = false;
+    float timeUntilFlashEnds = 0.0f;
+    float timeUntilNextFlash = 0.0f;
+
+    // --- Feedback and crowd effects (CameraFlashController.cpp) ---
+    void Update() override;
+    void ChangeModes(bool fast);
+};

@@ -1,0 +1,6 @@
+#include "scoring/PredefinedFashionTrendData.h"
+
+std::optional<PredefinedFashionTrendData> PredefinedFashionTrendData::CreateFromJSON(const std::string& /*json*/) {
+    // Filled with the fashion-trend work.
+    return std::nullopt;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The level-select screen: the four locations and World Tour, which are open, and each
+// location's reward line.
+
+#include <array>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace eng {
+class Button;
+class Label;
+class Object;
+}  // namespace eng
+
+class GameController;
+
+class LevelSelectGUI : public eng::Component {
+public:
+    eng::Ref<GameController> gameCont;
+    std::array<eng::Ref<eng::Button>, 4> locButtons;  // GameController::Locations order
+    eng::Ref<eng::Button> wtButton;
+    // Six decorations per location: location k at 6k to 6k + 5; an entry may be none.
+    std::array<eng::Ref<eng::Object>, 24> locButtonStates;
+    std::array<eng::Ref<eng::Object>, 5> wtButtonStates;
+    std::vector<eng::Ref<eng::Object>> prizeDisplays;  // not used by code
+    std::array<eng::Ref<eng::Label>, 4> prizeText;      // reward line per location
+
+    // --- Level select and result screens (LevelSelectGUI.cpp) ---
+    void Refresh();
+};
