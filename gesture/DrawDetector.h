@@ -19,6 +19,7 @@
 namespace eng {
 class RectTransform;
 class UILineRenderer;
+struct UiLayout;
 }  // namespace eng
 
 class Recognizer;
@@ -78,4 +79,15 @@ private:
     // --- Stroke capture helpers (DrawDetector.cpp) ---
     // The end of one drag: tries the most recent strokes, fewer each time, until one is accepted.
     eng::Routine EndDragRoutine(eng::Vector2 position);
+    // Where the drawing area lies on the screen (the rectTransform, or the object's own layout
+    // before start-up).
+    eng::UiLayout AreaLayout() const;
+    // lines starts with the template renderer, set up for unit-square points in one polyline.
+    void PrepareLines();
+    // The strokes mapped into the drawing area's unit square (flags kept).
+    GestureData ToAreaSpace(const GestureData& strokes) const;
+
+    // Counts changes to the list of strokes (a stroke begun, strokes cleared or dropped), so a
+    // late success only trims the strokes when they are still the ones it recognised.
+    uint64_t strokeListVersion_ = 0;
 };
