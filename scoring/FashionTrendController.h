@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -39,4 +40,8 @@ public:
     std::string GetTrendName() const;
     std::string GetTrendsAsString() const;
     void ResetSavedTrends();
+
+    // The keyword lists, tutorial item and tutorial trends from content "trends/<name>"; false
+    // (after an error line, changing nothing) when it is missing, unreadable or has an empty list.
+    bool LoadTrendContent(std::string_view name);
 };

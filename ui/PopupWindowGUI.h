@@ -12,6 +12,7 @@
 namespace eng {
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class PopupWindowGUI : public eng::Component {
@@ -35,6 +36,11 @@ public:
     std::function<void(bool)> callbackFunc;  // true for OK and YES, false for NO; or none
 
     // --- Popup window (PopupWindowGUI.cpp) ---
+    // The popup template: a full-screen blocker holding a panel with "TitleText", "MessageText",
+    // "PanelOK" (button "OKButton") and "PanelYesNo" (buttons "YesButton" and "NoButton").
+    static eng::Object& CreateTemplate(eng::Scene& scene);
+    // Binds this copy's buttons to OnOK / OnYes / OnNo (a copied button starts without listeners).
+    void Awake() override;
     // Points the references inside a copied popup at the copy's own parts.
     void RemapRefs(const eng::CloneMap& map) override;
     void Initialize(PopupWindowMode mode, const std::string& title, const std::string& message, std::function<void(bool)> callback);
