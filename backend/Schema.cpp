@@ -1,0 +1,182 @@
+#include "backend/Schema.h"
+
+#include "backend/Database.h"
+#include "engine/core/Text.h"
+
+namespace backend {
+
+namespace {
+
+constexpr const char* kSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS players (
+  id TEXT PRIMARY KEY,
+  entity_id TEXT NOT NULL UNIQUE,
+  display_name TEXT COLLATE NOCASE,
+  created_ms INTEGER NOT NULL,
+  first_login_ms INTEGER,
+  last_login_ms INTEGER,
+  origination TEXT NOT NULL,
+  contact_email TEXT,
+  data_version INTEGER NOT NULL DEFAULT 0,
+  is_rival INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS players_display_name ON players(display_name);
+CREATE TABLE IF NOT EXISTS devices (
+  device_hash TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  model TEXT,
+  os TEXT,
+  last_used_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS devices_player ON devices(player_id);
+CREATE TABLE IF NOT EXISTS sessions (
+  ticket_hash TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  created_ms INTEGER NOT NULL,
+  expires_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions(expires_ms);
+CREATE TABLE IF NOT EXISTS title_data (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS currencies (
+  code TEXT PRIMARY KEY,
+  display_name TEXT,
+  initial_deposit INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS statistic_definitions (
+  name TEXT PRIMARY KEY,
+  aggregation TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS catalog_items (
+  catalog_version TEXT NOT NULL,
+  item_id TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  item_json TEXT NOT NULL,
+  PRIMARY KEY (catalog_version, item_id)
+);
+CREATE TABLE IF NOT EXISTS stores (
+  store_id TEXT PRIMARY KEY,
+  catalog_version TEXT NOT NULL,
+  marketing_json TEXT
+);
+CREATE TABLE IF NOT EXISTS store_items (
+  store_id TEXT NOT NULL REFERENCES stores(store_id) ON DELETE CASCADE,
+  item_id TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  item_json TEXT NOT NULL,
+  PRIMARY KEY (store_id, item_id)
+);
+CREATE TABLE IF NOT EXISTS user_data (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  permission TEXT NOT NULL,
+  last_updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, key)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS statistics (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  name TEXT NOT NULL,
+  value INTEGER NOT NULL,
+  version INTEGER NOT NULL DEFAULT 0,
+  updated_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, name)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS statistics_rank ON statistics(name, value DESC, updated_ms, player_id);
+CREATE TABLE IF NOT EXISTS balances (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  code TEXT NOT NULL,
+  balance INTEGER NOT NULL,
+  PRIMARY KEY (player_id, code)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS inventory (
+  instance_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  item_id TEXT NOT NULL,
+  catalog_version TEXT,
+  item_class TEXT,
+  display_name TEXT,
+  purchase_ms INTEGER NOT NULL,
+  unit_currency TEXT,
+  unit_price INTEGER NOT NULL DEFAULT 0,
+  bundle_parent TEXT,
+  bundle_contents TEXT,
+  annotation TEXT,
+  remaining_uses INTEGER
+);
+CREATE INDEX IF NOT EXISTS inventory_player ON inventory(player_id);
+CREATE TABLE IF NOT EXISTS purchases (
+  id INTEGER PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  item_id TEXT NOT NULL,
+  store_id TEXT,
+  currency TEXT NOT NULL,
+  price INTEGER NOT NULL,
+  purchased_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS events (
+  event_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  name TEXT NOT NULL,
+  body_json TEXT NOT NULL,
+  timestamp_ms INTEGER NOT NULL,
+  received_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS links (
+  platform TEXT NOT NULL,
+  platform_user_id TEXT NOT NULL,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  name TEXT,
+  email TEXT,
+  linked_ms INTEGER NOT NULL,
+  PRIMARY KEY (platform, platform_user_id)
+);
+CREATE UNIQUE INDEX IF NOT EXISTS links_player ON links(platform, player_id);
+CREATE TABLE IF NOT EXISTS facebook_friends (
+  facebook_id TEXT NOT NULL,
+  friend_id TEXT NOT NULL,
+  PRIMARY KEY (facebook_id, friend_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS receipts (
+  order_id TEXT PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  product_id TEXT NOT NULL,
+  receipt_hash TEXT NOT NULL,
+  currency TEXT,
+  price INTEGER,
+  validated_ms INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS push_registrations (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  token_hash TEXT NOT NULL,
+  platform TEXT NOT NULL,
+  registered_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, token_hash)
+) WITHOUT ROWID;
+)SQL";
+
+}  // namespace
+
+void CreateSchema(Connection& db) {
+    int64_t version = 0;
+    {
+        auto st = db.Prepare("PRAGMA user_version");
+        if (st.Step()) version = st.Int(0);
+    }
+    if (version > kSchemaVersion)
+        throw DbError(SQLITE_MISMATCH, eng::Cat("database schema ", version, " is newer than this program's ",
+                                                 kSchemaVersion));
+    if (version == kSchemaVersion) return;
+    Transaction t(db, true);
+    db.Exec(kSchema);
+    db.Exec("PRAGMA user_version=1");
+    t.Commit();
+}
+
+}  // namespace backend
