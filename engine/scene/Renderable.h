@@ -28,6 +28,7 @@ public:
     Vector3 offset{0, 0, 0};
     Material material;
     bool castShadows = true;
+    bool receiveShadows = true;
     int renderingLayer = 0;
 };
 

@@ -1,0 +1,100 @@
+#include "render/MeshCache.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/scene/Renderable.h"
+
+namespace render {
+
+using eng::Matrix4;
+using eng::PrimitiveShape;
+using eng::Vector3;
+
+MeshCache::~MeshCache() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ibo);
+    }
+}
+
+const GpuMesh* MeshCache::Find(const std::string& key) const {
+    auto it = meshes_.find(key);
+    return it == meshes_.end() ? nullptr : it->second.get();
+}
+
+const GpuMesh* MeshCache::Upload(const std::string& key, const MeshData& data) {
+    auto m = std::make_unique<GpuMesh>();
+    glGenVertexArrays(1, &m->vao);
+    glGenBuffers(1, &m->vbo);
+    glGenBuffers(1, &m->ibo);
+    glBindVertexArray(m->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindVertexArray(0);
+    m->indexCount = static_cast<GLsizei>(data.indices.size());
+    for (const MeshVertex& v : data.vertices) m->radius = std::max(m->radius, glm::length(v.position));
+    const GpuMesh* raw = m.get();
+    meshes_[key] = std::move(m);
+    return raw;
+}
+
+const GpuMesh* MeshCache::Get(const eng::MeshRenderer& r, Matrix4& meshToObject) {
+    Vector3 scale = r.size;
+    std::string key;
+    MeshData data;
+    switch (r.shape) {
+        case PrimitiveShape::None: return nullptr;
+        case PrimitiveShape::Box: key = "Box"; break;
+        case PrimitiveShape::Sphere: key = "Sphere"; break;
+        case PrimitiveShape::Cylinder: key = "Cylinder"; break;
+        case PrimitiveShape::Plane: key = "Plane"; break;
+        case PrimitiveShape::Capsule: {
+            // The round ends keep their shape: one mesh per (rounded) height to width ratio.
+            const float width = std::max(std::abs(r.size.x), std::abs(r.size.z));
+            const float ratio = width > 1e-6f ? std::abs(r.size.y) / width : 1.0f;
+            const int steps = std::clamp(static_cast<int>(std::lround(ratio * 10.0f)), 10, 200);
+            const float meshHeight = float(steps) / 10.0f;
+            key = eng::Cat("Capsule:", steps);
+            scale.y = r.size.y / meshHeight;
+            if (!Find(key)) data = MakeCapsule(meshHeight);
+            break;
+        }
+        case PrimitiveShape::Mesh:
+            key = "Mesh:" + r.meshName;
+            if (!Find(key) && !MakeNamedMesh(r.meshName, data)) {
+                if (warned_.insert(r.meshName).second)
+                    eng::Log::Warning(eng::Cat("MeshCache: no mesh named \"", r.meshName, "\"; drawing a box"));
+                key = "Box";
+            }
+            break;
+    }
+    meshToObject = glm::scale(glm::translate(Matrix4(1.0f), r.offset), scale);
+    if (const GpuMesh* m = Find(key)) return m;
+    if (data.vertices.empty()) {
+        if (key == "Box") data = MakeBox();
+        else if (key == "Sphere") data = MakeSphere();
+        else if (key == "Cylinder") data = MakeCylinder();
+        else if (key == "Plane") data = MakePlane();
+    }
+    return Upload(key, data);
+}
+
+}  // namespace render

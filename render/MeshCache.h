@@ -1,0 +1,47 @@
+#pragma once
+// GPU copies of the meshes MeshRenderers ask for, made on first use and kept.
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "render/MeshShapes.h"
+
+namespace eng {
+class MeshRenderer;
+}
+
+namespace render {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    float radius = 0.0f;  // farthest vertex from the mesh origin
+};
+
+class MeshCache {
+public:
+    MeshCache() = default;
+    ~MeshCache();
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+
+    // The mesh of a renderer and the transform from the mesh to the renderer's object
+    // (offset, then size). Unknown mesh names draw as boxes, with one warning per name.
+    // None for PrimitiveShape::None.
+    const GpuMesh* Get(const eng::MeshRenderer& renderer, eng::Matrix4& meshToObject);
+    size_t size() const { return meshes_.size(); }
+
+private:
+    const GpuMesh* Upload(const std::string& key, const MeshData& data);
+    const GpuMesh* Find(const std::string& key) const;
+
+    std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+    std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace render

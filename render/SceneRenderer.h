@@ -1,0 +1,93 @@
+#pragma once
+// Draws the 3D scene: every active camera in depth order (viewport rect, clear flags,
+// culling mask by object layer), every active MeshRenderer it sees, lit by the first
+// active directional light (its intensity drives the photographers' flashes) with a shadow
+// map fitted around what the camera looks at, up to four point lights, and a sky and
+// ground ambient tinted by the camera's background colour.
+
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "render/GlShader.h"
+#include "render/MeshCache.h"
+#include "render/RenderTarget.h"
+
+namespace eng {
+class Camera;
+class Light;
+class Scene;
+}  // namespace eng
+
+namespace render {
+
+struct SceneRenderOptions {
+    bool shadows = true;
+    int shadowMapSize = 1024;
+    float shadowDistance = 40.0f;  // world units covered by the shadow map around the view
+    float ambient = 0.42f;         // sky light strength
+};
+
+struct SceneRenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int culled = 0;  // renderers left out by a camera's view (counted per camera)
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(const SceneRenderOptions& options);
+    // Draws into the framebuffer bound now, of the given size. Without an active camera the
+    // frame is cleared to a dark grey.
+    void Render(const eng::Scene& scene, int width, int height);
+    const SceneRenderStats& stats() const { return stats_; }
+    MeshCache& meshes() { return meshes_; }
+
+private:
+    struct Item {
+        const GpuMesh* mesh = nullptr;
+        eng::Matrix4 model{1.0f};
+        glm::mat3 normal{1.0f};
+        eng::Vector4 color{1.0f};
+        float shininess = 0.0f;
+        bool unlit = false;
+        bool castShadows = true;
+        bool receiveShadows = true;
+        bool mirrored = false;
+        bool flat = false;  // a plane: it can only shade itself, so it casts no shadow
+        uint32_t layerBit = 1;
+        eng::Vector3 centre{0.0f};
+        float radius = 0.0f;
+        mutable float sortKey = 0.0f;  // per camera
+    };
+    struct Lights {
+        const eng::Light* sun = nullptr;
+        eng::Vector3 sunDirection{0.3f, -1.0f, 0.4f};
+        eng::Vector3 sunColor{1.0f};
+        int points = 0;
+        eng::Vector3 pointPos[4];
+        eng::Vector3 pointColor[4];
+        float pointRange[4] = {};
+    };
+
+    void Collect(const eng::Scene& scene);
+    void DrawCamera(const eng::Camera& camera, int width, int height, GLint targetFbo);
+    bool ShadowPass(const eng::Camera& camera, uint32_t mask, eng::Matrix4& lightViewProj);
+    void DrawItem(const Item& item);
+
+    SceneRenderOptions options_;
+    GlShader lit_;
+    GlShader depth_;
+    MeshCache meshes_;
+    ShadowMap shadow_;
+    std::vector<Item> items_;
+    std::vector<const Item*> opaque_, transparent_;
+    Lights lights_;
+    SceneRenderStats stats_;
+    bool warnedLights_ = false;
+};
+
+}  // namespace render
