@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/BackendSetup.h"
 #include "app/Options.h"
+#include "bot/AutoPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/platform/DataDirectory.h"
-#include "engine/scene/Scene.h"
-
+#include "engine/storage/Resources.h"
+#include "game/GameRuntime.h"
+#include "game/MainScene.h"
+#include "online/BackendClient.h"
 
 int main(int argc, char** argv) {
     AppOptions opt;
@@ -35,10 +39,34 @@ int main(int argc, char** argv) {
     eng::Random::SeedShared(seed);
     eng::Log::Info(eng::Cat("catwalk starting, data directory ", dataDir, ", seed ", seed));
 
-    eng::Scene scene;
-    scene.time().fixedDeltaTime = 1.0f / 60.0f;
-    int64_t frames = opt.frames >= 0 ? opt.frames : 600;
-    for (int64_t i = 0; i < frames; ++i) scene.Step();
+    const std::filesystem::path contentDir = opt.contentDir.empty() ? std::filesystem::path(CATWALK_DEFAULT_CONTENT_DIR)
+                                                                    : std::filesystem::path(opt.contentDir);
+    eng::Resources::SetRoot(contentDir);
+    if (!opt.headless) eng::Log::Info("catwalk: no desktop front end in this build, running headless");
+
+    GameRuntimeConfig config;
+    config.fixedDeltaTime = 1.0f / 60.0f;
+    config.dataDir = *preparedDir;
+    config.preferencesFile = *preparedDir / "preferences.db";
+    const std::filesystem::path dataPath = *preparedDir;
+    config.makeBackend = [&opt, dataPath, contentDir](eng::MainThreadQueue& queue) {
+        return CreateBackendClient(opt, dataPath, contentDir, queue);
+    };
+
+    GameRuntime runtime(config);
+    MainScene scene = BuildMainScene(runtime);
+
+    if (opt.autoplay) {
+        const double limit = opt.frames >= 0 ? static_cast<double>(opt.frames) / 60.0 : 300.0;
+        const AutoPlayResult result = PlayLevelWithBot(runtime, scene, GameController::Locations::LONDON, 0, limit);
+        std::printf("%s\n", SummaryLine(result).c_str());
+        std::fflush(stdout);
+        eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
+        return result.won ? 0 : 2;
+    }
+
+    const int64_t frames = opt.frames >= 0 ? opt.frames : 600;
+    for (int64_t i = 0; i < frames; ++i) runtime.Step();
     eng::Log::Info(eng::Cat("catwalk stopping after ", frames, " frames"));
     return 0;
 }

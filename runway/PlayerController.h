@@ -125,6 +125,24 @@ public:
     eng::Routine EndGameInSeconds(float secs);
     void DebugWinLevel();
 
+    // One graded turn as the runner judged it; raised on onTurnGraded after the feedback.
+    struct TurnGrade {
+        std::string grade;         // "PERFECT", "GREAT" or "GOOD"
+        std::string feedbackText;  // the text given to the feedback controller
+        float feedbackScale = 1.0f;
+        float volume = 1.0f;       // of the correct-turn sound
+        float distance = 0.0f;     // model to waypoint when the swipe came
+    };
+    // Listeners that read the run without taking part in it (the autoplay bot, tests).
+    eng::Event<const TurnGrade&> onTurnGraded;
+    // Raised once the win (true) or the loss (false) has been reported to the game controller.
+    eng::Event<bool> onRunEnded;
+
+    // Test and autoplay hook, until the pose screen exists: the pose drawn at the pose spot
+    // succeeded. Does what a successful pose does to the run (the way back is laid out, the
+    // model poses and then walks back); no scoring, no pose-screen feedback.
+    void DebugPoseSucceeded();
+
     // --- Keyboard (PlayerControllerKeyboard.cpp) ---
     // Arrow keys and space bar pressed this frame; called by the per-frame step.
     void CheckKeyboard();

@@ -9,6 +9,7 @@
 namespace eng {
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class GameController;
@@ -26,6 +27,10 @@ public:
     eng::Ref<eng::Object> offState;  // big-head toggle, off face
     bool btnBoolState = false;
     bool Exit = false;  // not read by code
+
+    // The developer menu tree ("DebugMenu": "CostToContinue", "BigHeadButton" with "On" and
+    // "Off", "CloseButton"), hidden, under parent.
+    static DebugMenuGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- Main menu and developer menu (DebugMenuGUI.cpp) ---
     void Awake() override;  // first activation: btnBoolState from bigHeadMode

@@ -11,6 +11,7 @@
 namespace eng {
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class GameController;
@@ -28,6 +29,10 @@ public:
     eng::Ref<eng::Label> ftBonusText;  // the bonus indicator
     eng::Vector3 btnsDest{0.0f};       // not used by the HUD's own operations
     bool dirty = true;                 // the counters need redrawing
+
+    // The HUD tree ("HUD": "LevelNameText", "ScoreText", "FollowersText", "CurrencyText",
+    // "MessagePanel", "BonusText"), hidden, under parent.
+    static GameGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- HUD and game-over screen (GameGUI.cpp) ---
     void Update() override;  // redraws the counters while playing

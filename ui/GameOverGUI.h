@@ -12,6 +12,7 @@ namespace eng {
 class Animator;
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class GameController;
@@ -31,6 +32,10 @@ public:
     eng::Ref<eng::Object> contCurrencyBtn;
     std::vector<eng::Ref<eng::Object>> resetObj;  // reset whenever the screen is hidden
     bool Exit = false;                            // not read by code
+
+    // The game-over tree ("GameOver": "CostToContinue", "CostToContinueCentered",
+    // "YourBestScore", "ContinueCurrencyButton"), hidden, under parent.
+    static GameOverGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- HUD and game-over screen (GameOverGUI.cpp) ---
     void Awake() override;      // takes menuAnimCtrl

@@ -1,5 +1,12 @@
 #include "ui/LeaderboardGUI.h"
 
+#include "engine/core/Text.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "game/MainScene.h"
+
 void LeaderboardGUI::Start() {
     // Filled with the leaderboard-screen work.
 }
@@ -43,4 +50,24 @@ void LeaderboardGUI::OnGotFriendLeaderboardAroundPlayer(const std::string& /*lea
 eng::Routine LeaderboardGUI::SetScrollPositionForLocalPlayer(std::string /*leaderboardName*/, int32_t /*localIndex*/, int32_t /*entryCount*/) {
     // Filled with the leaderboard-screen work.
     co_return;
+}
+
+LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
+    using namespace ui_build;
+    eng::Object& root = Panel(scene, parent, "Leaderboard", true);
+    root.SetActive(false);
+    auto* board = root.AddComponent<LeaderboardGUI>();
+    eng::Object& followers = Panel(scene, root, "FollowersList");
+    board->followersList = eng::Ref<eng::Object>(&followers);
+    board->followersParent = eng::Ref<eng::Object>(&Panel(scene, followers, "Rows"));
+    eng::Object& worldTour = Panel(scene, root, "WorldTourList");
+    worldTour.SetActive(false);
+    board->worldTourList = eng::Ref<eng::Object>(&worldTour);
+    board->worldTourParent = eng::Ref<eng::Object>(&Panel(scene, worldTour, "Rows"));
+    eng::Button& facebook = ButtonWithText(scene, root, "FacebookButton", eng::Vector2(0.5f, 0.0f), eng::Vector2(0.0f, 120.0f),
+                                           eng::Vector2(600.0f, 110.0f), "");
+    board->facebookText = eng::Ref<eng::Label>(facebook.object().FindDirectChild("Text")->GetComponent<eng::Label>());
+    board->facebookIcon = eng::Ref<eng::Image>(&Picture(scene, facebook.object(), "FacebookIcon", eng::Vector2(0.0f, 0.5f),
+                                                        eng::Vector2(60.0f, 0.0f), eng::Vector2(80.0f, 80.0f)));
+    return *board;
 }

@@ -14,6 +14,7 @@ namespace eng {
 class Image;
 class Label;
 class Object;
+class Scene;
 class Scrollbar;
 }  // namespace eng
 
@@ -36,6 +37,10 @@ public:
     eng::Ref<eng::Image> facebookIcon;
     eng::Ref<eng::Label> facebookText;
     std::map<std::string, int32_t> localPlayerIndex;  // per board, the player's row in the last page
+
+    // The leaderboard tree ("Leaderboard": "FollowersList"/"Rows", "WorldTourList"/"Rows",
+    // "FacebookButton" with "FacebookIcon", "FacebookText"), hidden, under parent.
+    static LeaderboardGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- Leaderboard screen (LeaderboardGUI.cpp) ---
     void Start() override;  // subscribes to the wrapper's leaderboard events

@@ -1,5 +1,35 @@
 #include "ui/LevelInfoGUI.h"
 
+#include "engine/core/Text.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "game/MainScene.h"
+
 void LevelInfoGUI::OnEnable() {
     // Filled with the level-select and result screen work.
+}
+
+LevelInfoGUI& LevelInfoGUI::Build(eng::Scene& scene, eng::Object& parent) {
+    using namespace ui_build;
+    eng::Object& root = Panel(scene, parent, "LevelInfo");
+    root.SetActive(false);
+    auto* info = root.AddComponent<LevelInfoGUI>();
+    eng::Object& curtains = Panel(scene, root, "Curtains", true);
+    Text(scene, curtains, "LocationName", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -160.0f), eng::Vector2(900.0f, 100.0f), "", 72.0f);
+    eng::Image& background =
+        Picture(scene, curtains, "LocationBackground", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 500.0f));
+    background.object().SetActive(false);
+    eng::Object& panel = Panel(scene, curtains, "LevelInfoPanel");
+    Text(scene, panel, "Level Title", eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f), eng::Vector2(900.0f, 80.0f), "", 56.0f);
+    Text(scene, panel, "Level Description", eng::Vector2(0.5f), eng::Vector2(0.0f, -120.0f), eng::Vector2(900.0f, 160.0f));
+    Text(scene, panel, "Level Quote", eng::Vector2(0.5f), eng::Vector2(0.0f, -300.0f), eng::Vector2(900.0f, 120.0f), "", 34.0f);
+    Text(scene, panel, "Level Continue", eng::Vector2(0.5f), eng::Vector2(0.0f, -420.0f), eng::Vector2(900.0f, 60.0f),
+         "Tap START to begin", 34.0f)
+        .object()
+        .SetActive(false);
+    info->levelInfoButton = eng::Ref<eng::Button>(&ButtonWithText(scene, root, "StartButton", eng::Vector2(0.5f, 0.0f),
+                                                                  eng::Vector2(0.0f, 200.0f), eng::Vector2(520.0f, 150.0f), "START"));
+    return *info;
 }

@@ -12,6 +12,7 @@ namespace eng {
 class Button;
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class GameController;
@@ -26,6 +27,10 @@ public:
     std::array<eng::Ref<eng::Object>, 5> wtButtonStates;
     std::vector<eng::Ref<eng::Object>> prizeDisplays;  // not used by code
     std::array<eng::Ref<eng::Label>, 4> prizeText;      // reward line per location
+
+    // The level-select tree ("LevelSelect": "LocationButton0".."3", "WorldTourButton",
+    // "PrizeText0".."3"), hidden, under parent.
+    static LevelSelectGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- Level select and result screens (LevelSelectGUI.cpp) ---
     void Refresh();

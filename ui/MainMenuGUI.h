@@ -7,6 +7,7 @@
 namespace eng {
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class GameController;
@@ -16,6 +17,10 @@ public:
     eng::Ref<GameController> gameCont;
     eng::Ref<eng::Object> splashScreen;
     eng::Ref<eng::Label> versionText;
+
+    // The main menu's tree ("MainMenu": "VersionText", "SplashScreen", "PlayButton",
+    // "SettingsButton"), hidden, under parent.
+    static MainMenuGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- Main menu and developer menu (MainMenuGUI.cpp) ---
     void Awake() override;  // first activation: the version label

@@ -11,6 +11,7 @@ namespace eng {
 class Image;
 class Label;
 class Object;
+class Scene;
 }  // namespace eng
 
 class GameController;
@@ -29,6 +30,10 @@ public:
     eng::Ref<eng::Image> musicIcon;
     std::string soundOnSprite;   // sprite resource name
     std::string soundOffSprite;  // sprite resource name
+
+    // The settings tree ("Settings": "LinkGoogleButton"/"Text", "LinkFacebookButton"/"Text",
+    // "SoundButton", "SoundIcon", "MusicButton", "MusicIcon", "DevMenuButton", "CloseButton"), hidden.
+    static SettingsGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- Settings screen (SettingsGUI.cpp) ---
     void Start() override;  // subscribes to the wrapper's link events

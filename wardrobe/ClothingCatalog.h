@@ -5,12 +5,19 @@
 // outfits live on WardrobeGUI.
 
 #include <array>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/ordered_map.hpp>
+
+namespace ClientModels {
+struct CatalogItem;
+struct StoreItem;
+}  // namespace ClientModels
 
 // Key -> text of one catalog or store item ("Cost", "BundledCoinz", "DisplayName", "Description",
 // "ItemClass", "Tags", "CustomData"). The maps keep insertion order: the catalog keeps the order
@@ -60,4 +67,14 @@ struct ClothingCatalog {
     // Splits "Tags" and "FashionTrendKeywords" texts at every comma and every space; empty
     // pieces stay in the list.
     static std::vector<std::string> SplitKeywords(std::string_view text);
+
+    // --- Catalog and store maps (ClothingCatalog.cpp) ---
+    // "Cost" of a price list (currency code -> amount): the "CZ" price in "N0" ("1,500") when there
+    // is one, else "$" + the "RM" price / 100 in "N2" ("$1,234.56"); nullopt with neither.
+    static std::optional<std::string> CostText(const std::map<std::string, uint32_t>& virtualCurrencyPrices);
+    // The inner catalogContents map of a back-end catalog item: "Cost" (only when priced),
+    // "BundledCoinz", "DisplayName", "Description", "ItemClass", "Tags", "CustomData", in this order.
+    static CatalogItemData FromCatalogItem(const ClientModels::CatalogItem& item);
+    // The inner storeContents map of a store item: "Cost" from its own prices, or nothing.
+    static CatalogItemData FromStoreItem(const ClientModels::StoreItem& item);
 };

@@ -1,0 +1,159 @@
+#include "bot/AutoPlayer.h"
+
+#include "engine/core/Culture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "game/GameRuntime.h"
+#include "game/MainScene.h"
+#include "runway/PlayerController.h"
+#include "runway/RunwayLocation.h"
+#include "runway/RunwayPath.h"
+#include "runway/RunwayPoint.h"
+
+std::string SummaryLine(const AutoPlayResult& r) {
+    std::string grades;
+    for (const auto& g : r.grades) grades += (grades.empty() ? "" : ",") + g;
+    const char* outcome = !r.started ? "NOT STARTED" : !r.finished ? "TIMEOUT" : r.won ? "WIN" : "LOSS";
+    std::string line = eng::Cat("autoplay: ", r.location, " level ", r.level, " ", outcome);
+    if (r.finished && !r.won) line += eng::Cat(" (", r.reasonForLoss, ")");
+    line += eng::Cat(" turns=", grades.empty() ? std::string("none") : grades, " time=", eng::Culture::F(r.seconds, 2),
+                     "s frames=", r.frames);
+    return line;
+}
+
+bool StartLevelRun(GameController& gc, PlayerController& pc, GameController::Locations location, int32_t level) {
+    gc.gameMode = GameController::GameMode::ONECITY;
+    gc.curLocation = location;
+    gc.curLevel = level;
+    gc.curRetries = 0;
+
+    // The level is set up the way the level-info curtain does it.
+    pc.SetupLevel(static_cast<int32_t>(location), level);
+    if (!pc.path || !pc.path->isActiveAndEnabled()) {
+        // Level set-up is not there yet: activate the location and level here.
+        const size_t loc = static_cast<size_t>(location);
+        for (size_t i = 0; i < gc.locations.size(); ++i)
+            if (RunwayLocation* l = gc.locations[i].get()) l->object().SetActive(i == loc);
+        RunwayLocation* current = loc < gc.locations.size() ? gc.locations[loc].get() : nullptr;
+        if (current) current->StartLevel(level);
+        pc.runwayLocation = eng::Ref<RunwayLocation>(current);
+        pc.path = eng::Ref<RunwayPath>(gc.scene().FindFirstOfType<RunwayPath>());
+    }
+    if (!pc.path) {
+        eng::Log::Error(eng::Cat("StartLevelRun: ", location, " has no level ", level));
+        return false;
+    }
+
+    // The curtain's start button.
+    gc.StartGame();
+    if (!pc.playing) {
+        // Level start is not there yet: start the run directly, with the level's speed.
+        gc.gameSpeed = pc.path->gameSpeed;
+        gc.gameState = GameState::Start;
+        pc.GameStart();
+    }
+    if (!pc.playing) {
+        eng::Log::Error(eng::Cat("StartLevelRun: the run on ", location, " level ", level, " did not start"));
+        return false;
+    }
+    return true;
+}
+
+bool AutoPlayer::StartLevel(GameController::Locations location, int32_t level) {
+    GameController* gc = gameCont.get();
+    PlayerController* pc = runner.get();
+    Unsubscribe();
+    result_ = AutoPlayResult();
+    result_.location = location;
+    result_.level = level;
+    active_ = false;
+    if (!gc || !pc) {
+        eng::Log::Error("AutoPlayer: no game controller or runner");
+        return false;
+    }
+    endToken_ = pc->onRunEnded.Subscribe([this](bool won) { Finish(won); });
+    gradeToken_ = pc->onTurnGraded.Subscribe(
+        [this](const PlayerController::TurnGrade& g) { result_.grades.push_back(g.grade); });
+    startTime_ = time().time;
+    startFrame_ = time().frameCount;
+    poseWait_ = 0.0f;
+    active_ = true;
+    if (!StartLevelRun(*gc, *pc, location, level)) {
+        Unsubscribe();
+        active_ = false;
+        return false;
+    }
+    result_.started = true;
+    eng::Log::Info(eng::Cat("AutoPlayer: playing ", location, " level ", level));
+    return true;
+}
+
+void AutoPlayer::Update() {
+    if (!active_) return;
+    PlayerController* pc = runner.get();
+    if (!pc || !pc->playing) return;
+    result_.seconds = time().time - startTime_;
+    result_.frames = time().frameCount - startFrame_;
+
+    if (pc->waitingForPose) {
+        poseWait_ += time().deltaTime;
+        // Until the pose screen exists the pose succeeds through the runner's hook.
+        if (poseWait_ >= poseDelay) pc->DebugPoseSucceeded();
+        return;
+    }
+    poseWait_ = 0.0f;
+    if (pc->didNecessarySwipe || pc->walkingToPose || pc->doingPoseAnim || pc->ignoringInput > 0.0f) return;
+    if (pc->moveStraight && !pc->inGracePeriod) return;  // off the runway already
+
+    const SwipeDirection next = pc->GetNextSwipeDirectionNeeded();
+    if (next == SwipeDirection::None || !pc->HasNextPoint() || !pc->path) return;
+    const auto& points = pc->path->runwayPoints;
+    if (pc->curPoint < 0 || static_cast<size_t>(pc->curPoint) >= points.size() || !points[pc->curPoint]) return;
+    const float dist = eng::Distance(pc->object().position(), points[pc->curPoint]->object().position());
+    // In the grace period the point is already behind: swipe at once.
+    if (dist <= swipeLead || pc->inGracePeriod) pc->OnSwipe(next);
+}
+
+void AutoPlayer::Finish(bool won) {
+    if (!active_) return;
+    active_ = false;
+    result_.finished = true;
+    result_.won = won;
+    if (PlayerController* pc = runner.get()) result_.reasonForLoss = won ? "" : pc->reasonForLoss;
+    result_.seconds = time().time - startTime_;
+    result_.frames = time().frameCount - startFrame_;
+    Unsubscribe();
+    onLevelFinished.Raise(result_);
+}
+
+void AutoPlayer::Unsubscribe() {
+    if (PlayerController* pc = runner.get()) {
+        if (endToken_) pc->onRunEnded.Unsubscribe(endToken_);
+        if (gradeToken_) pc->onTurnGraded.Unsubscribe(gradeToken_);
+    }
+    endToken_ = 0;
+    gradeToken_ = 0;
+}
+
+void AutoPlayer::OnDestroy() { Unsubscribe(); }
+
+AutoPlayResult PlayLevelWithBot(GameRuntime& rt, const MainScene& ms, GameController::Locations location,
+                                int32_t level, double maxSeconds) {
+    eng::Scene& scene = rt.scene();
+    AutoPlayer* bot = scene.FindFirstOfType<AutoPlayer>();
+    if (!bot) {
+        bot = scene.CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
+        bot->gameCont = eng::Ref<GameController>(ms.gameCont);
+        bot->runner = eng::Ref<PlayerController>(ms.playerCont);
+    }
+    // Let the game finish its start-up before the run begins.
+    if (rt.frameCount() == 0) rt.Step();
+    if (!bot->StartLevel(location, level)) return bot->current();
+    const double start = rt.timeSeconds();
+    while (bot->playing() && rt.timeSeconds() - start < maxSeconds) rt.Step();
+    AutoPlayResult result = bot->current();
+    eng::Log::Info(SummaryLine(result));
+    return result;
+}

@@ -1,0 +1,99 @@
+#include "game/GameRuntime.h"
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FacebookClient.h"
+#include "engine/platform/InAppPurchases.h"
+#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/PushMessaging.h"
+#include "engine/platform/RewardedVideoAds.h"
+#include "engine/platform/SocialSignIn.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "online/BackendClient.h"
+
+GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
+    if (config.seedGiven) eng::Random::SeedShared(config.seed);
+
+    scene_ = std::make_unique<eng::Scene>();
+    scene_->time().fixedDeltaTime = config.fixedDeltaTime;
+    eng::MainThreadQueue* queue = &scene_->mainThread();
+
+    services_ = config.supplied;
+    if (!services_.device) {
+        device_ = std::make_unique<eng::Device>(config.dataDir);
+        services_.device = device_.get();
+    }
+    if (!services_.preferences) {
+        preferences_ = config.preferencesFile.empty() ? eng::PreferenceStore::OpenInMemory()
+                                                      : eng::PreferenceStore::Open(config.preferencesFile.string());
+        services_.preferences = preferences_.get();
+    }
+    if (!services_.socialSignIn) {
+        socialSignIn_ = std::make_unique<eng::DesktopSocialSignIn>(queue);
+        services_.socialSignIn = socialSignIn_.get();
+    }
+    if (!services_.facebook) {
+        facebook_ = std::make_unique<eng::DesktopFacebookClient>(queue);
+        services_.facebook = facebook_.get();
+    }
+    if (!services_.ads) {
+        ads_ = std::make_unique<eng::DesktopRewardedVideoAds>(queue);
+        services_.ads = ads_.get();
+    }
+    if (!services_.purchases) {
+        purchases_ = std::make_unique<eng::DesktopInAppPurchases>(queue);
+        services_.purchases = purchases_.get();
+    }
+    if (!services_.notifications) {
+        notifications_ = std::make_unique<eng::DesktopLocalNotifications>();
+        services_.notifications = notifications_.get();
+    }
+    if (!services_.push) {
+        push_ = std::make_unique<eng::DesktopPushMessaging>(queue);
+        services_.push = push_.get();
+    }
+    if (!services_.backend && config.makeBackend) {
+        backend_ = config.makeBackend(*queue);
+        services_.backend = backend_.get();
+    }
+
+    // Frame phases run their systems in this order: input, then UI events (which read it).
+    input_ = std::make_unique<eng::Input>(*scene_);
+    events_ = std::make_unique<eng::EventSystem>(*scene_, *input_);
+    physics_ = std::make_unique<eng::PhysicsWorld>();
+    animation_ = std::make_unique<eng::AnimationSystem>();
+    audio_ = config.mixer ? std::make_unique<eng::AudioSystem>(*config.mixer) : std::make_unique<eng::AudioSystem>();
+    scene_->AddSystem(physics_.get());
+    scene_->AddSystem(animation_.get());
+    scene_->AddSystem(audio_.get());
+}
+
+GameRuntime::~GameRuntime() {
+    // The systems leave first, so nothing steps a half-destroyed scene.
+    scene_->RemoveSystem(audio_.get());
+    scene_->RemoveSystem(animation_.get());
+    scene_->RemoveSystem(physics_.get());
+    events_.reset();
+    input_.reset();
+    // Then every object, while the services the components use (and the queue the back-end
+    // answers through) still exist.
+    scene_->routines().StopEverything();
+    while (!scene_->roots().empty()) scene_->DestroyImmediate(scene_->roots().front().get());
+    backend_.reset();
+    scene_.reset();
+    physics_.reset();
+    animation_.reset();
+    audio_.reset();
+}
+
+void GameRuntime::Step(float realDeltaSeconds) { scene_->Step(realDeltaSeconds); }
+
+int64_t GameRuntime::frameCount() const { return scene_->time().frameCount; }
+
+double GameRuntime::timeSeconds() const { return scene_->time().time; }

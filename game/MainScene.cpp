@@ -1,0 +1,550 @@
+#include "game/MainScene.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "audio/SoundController.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/HumanoidRig.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Renderable.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameController.h"
+#include "game/GameRuntime.h"
+#include "game/NotificationController.h"
+#include "game/SaveGame.h"
+#include "gesture/DrawDetector.h"
+#include "gesture/GesturePatternDraw.h"
+#include "gesture/Recognizer.h"
+#include "online/CurrencyStoreGUI.h"
+#include "online/PlayFabWrappers.h"
+#include "runway/CatchableController.h"
+#include "runway/LevelLoader.h"
+#include "runway/PlayerController.h"
+#include "runway/RunwayCamera.h"
+#include "runway/RunwayLocation.h"
+#include "runway/RunwayPath.h"
+#include "runway/SwipeDetector.h"
+#include "runway/TemplateLibrary.h"
+#include "runway/TutorialController.h"
+#include "scoring/CameraFlashController.h"
+#include "scoring/FashionTrendController.h"
+#include "scoring/FeedbackController.h"
+#include "scoring/ScoringController.h"
+#include "ui/DebugMenuGUI.h"
+#include "ui/GameGUI.h"
+#include "ui/GameOverGUI.h"
+#include "ui/LeaderboardGUI.h"
+#include "ui/LevelInfoGUI.h"
+#include "ui/LevelSelectGUI.h"
+#include "ui/LocationCompletedGUI.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/PopupWindowGUI.h"
+#include "ui/SettingsGUI.h"
+#include "wardrobe/CharacterBuilder.h"
+#include "wardrobe/WardrobeGUI.h"
+
+// ------------------------------------------------------------------ UI pieces
+
+namespace ui_build {
+
+eng::Object& Panel(eng::Scene& scene, eng::Object& parent, const std::string& name, bool background) {
+    eng::Object& o = scene.CreateObject(name, &parent);
+    o.AddComponent<eng::RectTransform>()->Stretch();
+    if (background) o.AddComponent<eng::Image>()->color = eng::Vector4(0.12f, 0.08f, 0.16f, 0.92f);
+    return o;
+}
+
+eng::Label& Text(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
+                 eng::Vector2 position, eng::Vector2 size, const std::string& text, float fontSize) {
+    eng::Object& o = scene.CreateObject(name, &parent);
+    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
+    auto* label = o.AddComponent<eng::Label>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->horizontalAlignment = eng::HorizontalAlignment::Center;
+    label->verticalAlignment = eng::VerticalAlignment::Middle;
+    return *label;
+}
+
+eng::Button& ButtonWithText(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
+                            eng::Vector2 position, eng::Vector2 size, const std::string& caption) {
+    eng::Object& o = scene.CreateObject(name, &parent);
+    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
+    o.AddComponent<eng::Image>()->color = eng::Vector4(0.93f, 0.0f, 0.54f, 1.0f);
+    auto* button = o.AddComponent<eng::Button>();
+    eng::Object& text = scene.CreateObject("Text", &o);
+    text.AddComponent<eng::RectTransform>()->Stretch();
+    auto* label = text.AddComponent<eng::Label>();
+    label->text = caption;
+    label->fontSize = 44.0f;
+    label->bold = true;
+    label->horizontalAlignment = eng::HorizontalAlignment::Center;
+    label->verticalAlignment = eng::VerticalAlignment::Middle;
+    return *button;
+}
+
+eng::Image& Picture(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
+                    eng::Vector2 position, eng::Vector2 size) {
+    eng::Object& o = scene.CreateObject(name, &parent);
+    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
+    return *o.AddComponent<eng::Image>();
+}
+
+}  // namespace ui_build
+
+namespace {
+
+using namespace ui_build;
+
+template <typename T>
+eng::Ref<T> RefTo(T* p) {
+    return eng::Ref<T>(p);
+}
+
+template <typename Fn>
+void OnClick(eng::Button& button, Fn fn) {
+    button.onClick.Subscribe(std::move(fn));
+}
+
+eng::Button* ButtonNamed(eng::Object& root, const char* name) {
+    eng::Object* o = root.FindDescendant(name);
+    return o ? o->GetComponent<eng::Button>() : nullptr;
+}
+
+std::shared_ptr<const eng::AnimatorController> LoadAnimator(const char* name) {
+    auto text = eng::Resources::LoadText("animators", name);
+    if (!text) {
+        eng::Log::Error(eng::Cat("MainScene: animator controller animators/", name, " not found"));
+        return nullptr;
+    }
+    return eng::AnimatorController::FromJson(*text, eng::Cat("animators/", name, ".json"));
+}
+
+std::string LowerCase(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// A figure with the model's animator: the runway model and the dressing-room model. The
+// dressing hook "Character" carries the CharacterBuilder; its child "Static" (kept by every
+// rebuild) holds the jointed body.
+struct Figure {
+    eng::Object* root = nullptr;
+    eng::Animator* animator = nullptr;
+    CharacterBuilder* builder = nullptr;
+    eng::Object* head = nullptr;
+};
+
+Figure BuildFigure(eng::Scene& scene, eng::Object* parent, const std::string& name,
+                   const std::shared_ptr<const eng::AnimatorController>& controller) {
+    Figure f;
+    f.root = &scene.CreateObject(name, parent);
+    f.animator = f.root->AddComponent<eng::Animator>(controller);
+    eng::Object& character = scene.CreateObject("Character", f.root);
+    f.builder = character.AddComponent<CharacterBuilder>();
+    eng::Object& body = scene.CreateObject("Static", &character);
+    eng::Object& rig = eng::BuildHumanoidRig(scene, body);
+    f.head = rig.FindDescendant(eng::BoneName(eng::HumanoidBone::Head));
+    return f;
+}
+
+// The character-select screen: three preset outfits and "your own" (the wardrobe).
+eng::Object& BuildCharacterSelect(eng::Scene& scene, eng::Object& parent, GameController& gc) {
+    eng::Object& root = Panel(scene, parent, "CharacterSelect", true);
+    root.SetActive(false);
+    Text(scene, root, "Title", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -200.0f), eng::Vector2(900.0f, 100.0f),
+         "Choose your model", 64.0f);
+    eng::Ref<GameController> gcRef(&gc);
+    eng::Ref<eng::Object> self(&root);
+    for (int i = 0; i < 4; ++i) {
+        eng::Button& b = ButtonWithText(scene, root, eng::Cat("Character", i), eng::Vector2(0.5f),
+                                        eng::Vector2(0.0f, 360.0f - 240.0f * static_cast<float>(i)),
+                                        eng::Vector2(600.0f, 180.0f), i < 3 ? eng::Cat("LOOK ", i + 1) : "MY OWN LOOK");
+        OnClick(b, [gcRef, self, i] {
+            if (eng::Object* o = self.get()) o->SetActive(false);
+            if (GameController* g = gcRef.get()) g->CharacterSelectButtonPressed(i);
+        });
+    }
+    return root;
+}
+
+eng::Object& BuildLoginMenu(eng::Scene& scene, eng::Object& parent, GameController& gc) {
+    eng::Object& root = Panel(scene, parent, "LoginMenu", true);
+    root.SetActive(false);
+    eng::Ref<GameController> gcRef(&gc);
+    OnClick(ButtonWithText(scene, root, "LoginButton", eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
+                           eng::Vector2(600.0f, 160.0f), "START"),
+            [gcRef] {
+                if (GameController* g = gcRef.get()) g->LoginMenuButtonPressed(0);
+            });
+    return root;
+}
+
+// The pose screen: the line of text, the drawing area with its stroke renderer, the pattern to
+// copy; and the pose timer, whose fourth child is the countdown's fill image.
+void BuildPoseScreen(eng::Scene& scene, eng::Object& parent, MainScene& ms) {
+    eng::Object& screen = Panel(scene, parent, "PoseScreen");
+    screen.SetActive(false);
+    Text(scene, screen, "GestureText", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -300.0f),
+         eng::Vector2(900.0f, 100.0f), "", 60.0f);
+    eng::Object& area = scene.CreateObject("DrawArea", &screen);
+    area.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f), eng::Vector2(0.0f, -100.0f),
+                                                   eng::Vector2(800.0f, 800.0f));
+    eng::Object& line = scene.CreateObject("Line", &area);
+    line.AddComponent<eng::RectTransform>()->Stretch();
+    auto* lineRenderer = line.AddComponent<eng::UILineRenderer>();
+    lineRenderer->thickness = 12.0f;
+    auto* draw = area.AddComponent<DrawDetector>();
+    draw->recognizer = ms.recognizer;
+    draw->line = RefTo(lineRenderer);
+    eng::Object& pattern = scene.CreateObject("PatternDraw", &screen);
+    pattern.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -520.0f),
+                                                      eng::Vector2(260.0f, 260.0f));
+    auto* patternDraw = pattern.AddComponent<GesturePatternDraw>();
+    patternDraw->thickness = 6.0f;
+    patternDraw->markSize = 18.0f;
+
+    eng::Object& timer = scene.CreateObject("PoseTimer", &screen);
+    timer.AddComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f), eng::Vector2(-140.0f, -140.0f),
+                                                    eng::Vector2(180.0f, 180.0f));
+    const char* parts[4] = {"Back", "Ring", "Icon", "Fill"};
+    for (const char* part : parts) {
+        eng::Object& o = scene.CreateObject(part, &timer);
+        o.AddComponent<eng::RectTransform>()->Stretch();
+        auto* img = o.AddComponent<eng::Image>();
+        if (std::string(part) == "Fill") {
+            img->fillMethod = eng::FillMethod::Radial360;
+            img->fillOrigin = 2;
+        }
+    }
+    ms.poseScreen = &screen;
+    ms.poseTimer = &timer;
+    ms.drawDetector = draw;
+}
+
+void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialController& tut) {
+    eng::Object& turn = Panel(scene, parent, "HowToTurn");
+    turn.SetActive(false);
+    tut.howToTurn = RefTo(&turn);
+    tut.howToTurnText = RefTo(&Text(scene, turn, "HowToTurnText", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f),
+                                    eng::Vector2(900.0f, 100.0f), "", 64.0f));
+    const char* hands[4] = {"HandUp", "HandDown", "HandRight", "HandLeft"};
+    eng::Ref<eng::Object>* slots[4] = {&tut.handAnimationUp, &tut.handAnimationDown, &tut.handAnimationRight,
+                                       &tut.handAnimationLeft};
+    for (int i = 0; i < 4; ++i) {
+        eng::Image& hand = Picture(scene, turn, hands[i], eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
+                                   eng::Vector2(200.0f, 200.0f));
+        hand.object().SetActive(false);
+        *slots[i] = RefTo(hand.gameObject());
+    }
+    eng::Object& jump = Panel(scene, parent, "HowToJump");
+    jump.SetActive(false);
+    Text(scene, jump, "Text", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 100.0f),
+         "Tap to jump!", 64.0f);
+    tut.howToJump = RefTo(&jump);
+    eng::Object& catchOverlay = Panel(scene, parent, "HowToCatch");
+    catchOverlay.SetActive(false);
+    Text(scene, catchOverlay, "Text", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 100.0f),
+         "Tap to catch!", 64.0f);
+    tut.howToCatch = RefTo(&catchOverlay);
+}
+
+void SetFeedbackTexts(FeedbackController& fb) {
+    fb.missedTurnText = "<color=red>MISSED TURN!";
+    fb.wrongTurnText = "<color=red>WRONG WAY!";
+    fb.earlyTurnText = "<color=red>TOO EARLY!";
+    fb.noJumpText = "<color=red>JUMP!";
+    fb.earlyJumpText = "<color=red>TOO EARLY!";
+    fb.noCatchText = "<color=red>MISSED IT!";
+    fb.lateCatchText = "<color=red>TOO LATE!";
+    fb.timeOutText = "<color=red>TIME UP!";
+    fb.goodCatchText = "<color=green>NICE CATCH!";
+    fb.badCatchText = "<color=red>OUCH!";
+    fb.noBadCatchText = "<color=green>GOOD CALL!";
+    fb.failText = {"<color=red>OOPS!", "<color=red>CAREFUL!"};
+}
+
+}  // namespace
+
+MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
+    eng::Scene& scene = rt.scene();
+    const GameServices* services = rt.servicesPtr();
+    MainScene ms;
+    rt.input().SetScreenSize(config.screenWidth, config.screenHeight);
+
+    scene.BeginLoading();
+
+    // --- controllers: the hub first, so its start-up is the first Start of the first frame.
+    eng::Object& gcObj = scene.CreateObject("GameController");
+    GameController& gc = *gcObj.AddComponent<GameController>();
+    gc.services = services;
+    ms.gameCont = &gc;
+    eng::Ref<GameController> gcRef(&gc);
+
+    eng::Object& templatesObj = scene.CreateObject("Templates");
+    TemplateLibrary& lib = *templatesObj.AddComponent<TemplateLibrary>();
+    TemplateLibrary::AddBuiltIns(scene, lib);
+    ms.templates = &lib;
+
+    ms.soundCont = scene.CreateObject("SoundController").AddComponent<SoundController>();
+    // Its audio sources come with the sound work (recipes in content/audio).
+    ms.saveGame = scene.CreateObject("SaveGame").AddComponent<SaveGame>();
+    ms.saveGame->gameCont = gcRef;
+    ms.saveGame->services = services;
+    ms.playfab = scene.CreateObject("PlayFabWrappers").AddComponent<PlayFabWrappers>();
+    ms.playfab->services = services;
+    ms.pushCont = scene.CreateObject("NotificationController").AddComponent<NotificationController>();
+    ms.pushCont->gameCont = gcRef;
+    ms.pushCont->services = services;
+    ms.scoreCont = scene.CreateObject("ScoringController").AddComponent<ScoringController>();
+    ms.scoreCont->gameCont = gcRef;
+    ms.ftCont = scene.CreateObject("FashionTrendController").AddComponent<FashionTrendController>();
+    ms.ftCont->LoadTrendContent("FashionTrends");
+    ms.swipeDetector = scene.CreateObject("SwipeDetector").AddComponent<SwipeDetector>();
+    ms.recognizer = std::make_shared<Recognizer>();
+
+    // --- light and cameras
+    eng::Object& lightObj = scene.CreateObject("Directional Light");
+    lightObj.SetRotation(eng::EulerDegrees(50.0f, -30.0f, 0.0f));
+    auto* light = lightObj.AddComponent<eng::Light>();
+    ms.flashCont = scene.CreateObject("CameraFlashController").AddComponent<CameraFlashController>();
+    ms.flashCont->directionalLight = RefTo(light);
+    ms.flashCont->soundCont = RefTo(ms.soundCont);
+
+    eng::Object& camObj = scene.CreateObject("Main Camera");
+    camObj.SetPosition(eng::Vector3(0.0f, 2.7f, -3.0f));
+    camObj.SetRotation(eng::EulerDegrees(20.0f, 0.0f, 0.0f));
+    camObj.AddComponent<eng::Camera>();
+    ms.mainCamera = camObj.AddComponent<RunwayCamera>();
+    ms.mainCamera->gameCont = gcRef;
+
+    // --- the model
+    auto modelController = LoadAnimator("Model");
+    Figure model = BuildFigure(scene, nullptr, "Player", modelController);
+    eng::Object& player = *model.root;
+    ms.player = &player;
+    auto* body = player.AddComponent<eng::Rigidbody>();
+    body->freezeRotation = true;
+    body->isKinematic = true;  // stands still until a run starts
+    auto* capsule = player.AddComponent<eng::CapsuleCollider>();
+    capsule->radius = 0.3f;
+    capsule->height = 1.8f;
+    capsule->center = eng::Vector3(0.0f, 0.9f, 0.0f);
+    PlayerController& pc = *player.AddComponent<PlayerController>();
+    ms.playerCont = &pc;
+    ms.mainCamera->player = RefTo(&player);
+
+    eng::Object& successFx = scene.CreateObject("SuccessFX", &player);
+    successFx.SetActive(false);
+    eng::Object& failFx = scene.CreateObject("FailFX", &player);
+    failFx.SetActive(false);
+    ms.fbCont = scene.CreateObject("FeedbackController").AddComponent<FeedbackController>();
+    FeedbackController& fb = *ms.fbCont;
+    fb.scoreCont = RefTo(ms.scoreCont);
+    fb.textFX = RefTo(lib.Find(TemplateLibrary::kFeedbackText));
+    fb.fbSuccessFX = {RefTo(lib.Find(TemplateLibrary::kSuccessEffect))};
+    fb.fbFailFX = {RefTo(lib.Find(TemplateLibrary::kFailEffect))};
+    fb.fbSuccessPoseFX = RefTo(lib.Find(TemplateLibrary::kPoseEffect));
+    fb.head = RefTo(model.head ? model.head : &player);
+    fb.successFX = RefTo(&successFx);
+    fb.failFX = RefTo(&failFx);
+    SetFeedbackTexts(fb);
+
+    ms.catchCont = scene.CreateObject("CatchableController").AddComponent<CatchableController>();
+    ms.catchCont->gameCont = gcRef;
+    ms.catchCont->flowersTemplate = RefTo(lib.Find(TemplateLibrary::kFlowers));
+    ms.catchCont->cactusTemplate = RefTo(lib.Find(TemplateLibrary::kCactus));
+    ms.catchCont->ps_Catch = RefTo(lib.Find(TemplateLibrary::kCatchEffect));
+    ms.catchCont->ps_BadCatch = RefTo(lib.Find(TemplateLibrary::kBadCatchEffect));
+
+    // --- locations and their levels
+    eng::Object& locationsRoot = scene.CreateObject("Locations");
+    for (size_t i = 0; i < GameController::kLocationCount; ++i) {
+        const auto loc = static_cast<GameController::Locations>(i);
+        eng::Object& locObj = scene.CreateObject(ToString(loc), &locationsRoot);
+        locObj.SetActive(false);
+        auto* location = locObj.AddComponent<RunwayLocation>();
+        location->Levels = LoadLocationLevels(scene, locObj, LowerCase(ToString(loc)), &lib);
+        ms.locations[i] = location;
+        gc.locations[i] = RefTo(location);
+        for (const auto& level : location->Levels)
+            if (level && !level->bonusLevel) gc.worldTourLevelList.push_back(level);
+    }
+
+    // --- the interface
+    eng::Object& canvasObj = scene.CreateObject("Canvas");
+    canvasObj.AddComponent<eng::RectTransform>();
+    canvasObj.AddComponent<eng::Canvas>();
+    auto* scaler = canvasObj.AddComponent<eng::CanvasScaler>();
+    scaler->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    ms.canvas = &canvasObj;
+
+    ms.hud = &GameGUI::Build(scene, canvasObj);
+    ms.loginMenu = &BuildLoginMenu(scene, canvasObj, gc);
+    ms.charSelectMenu = &BuildCharacterSelect(scene, canvasObj, gc);
+    ms.mainMenu = &MainMenuGUI::Build(scene, canvasObj);
+    ms.levelSelect = &LevelSelectGUI::Build(scene, canvasObj);
+    ms.settings = &SettingsGUI::Build(scene, canvasObj);
+    ms.debugMenu = &DebugMenuGUI::Build(scene, canvasObj);
+    ms.leaderboard = &LeaderboardGUI::Build(scene, canvasObj);
+    ms.levelInfo = &LevelInfoGUI::Build(scene, canvasObj);
+    ms.gameOver = &GameOverGUI::Build(scene, canvasObj);
+    ms.locationCompleted = &LocationCompletedGUI::Build(scene, canvasObj);
+    BuildPoseScreen(scene, canvasObj, ms);
+
+    eng::Object& wardrobeObj = Panel(scene, canvasObj, "Wardrobe");
+    wardrobeObj.SetActive(false);
+    ms.wardrobe = wardrobeObj.AddComponent<WardrobeGUI>();  // its tiles and panels come with the wardrobe work
+    eng::Object& storeObj = Panel(scene, canvasObj, "CoinStore", true);
+    storeObj.SetActive(false);
+    ms.store = storeObj.AddComponent<CurrencyStoreGUI>();  // its tier labels come with the coin-store work
+    ms.store->gameCont = gcRef;
+    ms.store->services = services;
+
+    ms.tutCont = scene.CreateObject("TutorialController").AddComponent<TutorialController>();
+    ms.tutCont->gameController = gcRef;
+    BuildTutorialOverlays(scene, canvasObj, *ms.tutCont);
+
+    // --- the dressing room: its own model, camera and scenery, hidden until the wardrobe opens
+    eng::Object& dressingRoom = scene.CreateObject("DressingRoom");
+    dressingRoom.SetActive(false);
+    dressingRoom.SetPosition(eng::Vector3(0.0f, 0.0f, -50.0f));
+    Figure dressingModel = BuildFigure(scene, &dressingRoom, "DressingModel", modelController);
+    eng::Object& dressingCamObj = scene.CreateObject("DressingRoomCamera", &dressingRoom);
+    dressingCamObj.SetLocalPosition(eng::Vector3(0.0f, 1.2f, -3.0f));
+    auto* dressingCam = dressingCamObj.AddComponent<eng::Camera>();
+    ms.wardrobe->gameCont = gcRef;
+    ms.wardrobe->charBuilder = RefTo(dressingModel.builder);
+    ms.wardrobe->modelAnimator = RefTo(dressingModel.animator);
+    ms.wardrobe->services = services;
+    for (const char* name : {"CameraPosBody", "CameraPosHead", "CameraPosFeet"}) {
+        eng::Object& anchor = scene.CreateObject(name, &dressingRoom);
+        const float y = std::string(name) == "CameraPosHead" ? 1.6f : std::string(name) == "CameraPosFeet" ? 0.3f : 1.0f;
+        anchor.SetLocalPosition(eng::Vector3(0.0f, y, -2.5f));
+        eng::Ref<eng::Object>& slot = std::string(name) == "CameraPosHead"   ? ms.wardrobe->cameraPosHead
+                                      : std::string(name) == "CameraPosFeet" ? ms.wardrobe->cameraPosFeet
+                                                                             : ms.wardrobe->cameraPosBody;
+        slot = RefTo(&anchor);
+    }
+    eng::Object& promo = scene.CreateObject("PromoENV");
+    promo.SetActive(false);
+
+    // --- the screens' references and the buttons the navigation uses
+    ms.hud->gameCont = gcRef;
+    ms.hud->soundCont = RefTo(ms.soundCont);
+    ms.mainMenu->gameCont = gcRef;
+    ms.levelSelect->gameCont = gcRef;
+    ms.settings->gameCont = gcRef;
+    ms.debugMenu->gameCont = gcRef;
+    ms.debugMenu->mainPnl = RefTo(ms.settings->gameObject());
+    ms.leaderboard->gameCont = gcRef;
+    ms.gameOver->gameCont = gcRef;
+    ms.gameOver->mainPnl = RefTo(ms.mainMenu->gameObject());
+    ms.locationCompleted->locNames = {"London", "Los Angeles", "New York", "Paris"};
+
+    eng::Ref<eng::Object> mainMenuRef(ms.mainMenu->gameObject());
+    eng::Ref<LevelSelectGUI> levelSelectRef(ms.levelSelect);
+    eng::Ref<eng::Object> settingsRef(ms.settings->gameObject());
+    if (eng::Button* b = ButtonNamed(*ms.mainMenu->gameObject(), "PlayButton"))
+        OnClick(*b, [mainMenuRef, levelSelectRef] {
+            if (eng::Object* m = mainMenuRef.get()) m->SetActive(false);
+            if (LevelSelectGUI* l = levelSelectRef.get()) {
+                l->Refresh();
+                l->object().SetActive(true);
+            }
+        });
+    if (eng::Button* b = ButtonNamed(*ms.mainMenu->gameObject(), "SettingsButton"))
+        OnClick(*b, [mainMenuRef, gcRef] {
+            if (eng::Object* m = mainMenuRef.get()) m->SetActive(false);
+            if (GameController* g = gcRef.get()) g->MainMenuGoToSettings();
+        });
+    if (eng::Button* b = ButtonNamed(*ms.settings->gameObject(), "CloseButton"))
+        OnClick(*b, [mainMenuRef, settingsRef] {
+            if (eng::Object* s = settingsRef.get()) s->SetActive(false);
+            if (eng::Object* m = mainMenuRef.get()) m->SetActive(true);
+        });
+    for (size_t i = 0; i < ms.levelSelect->locButtons.size(); ++i)
+        if (eng::Button* b = ms.levelSelect->locButtons[i].get())
+            OnClick(*b, [gcRef, i] {
+                if (GameController* g = gcRef.get())
+                    g->LevelSelectPlayOneCityMode(static_cast<GameController::Locations>(i));
+            });
+    if (eng::Button* b = ms.levelSelect->wtButton.get())
+        OnClick(*b, [gcRef] {
+            if (GameController* g = gcRef.get()) g->LevelSelectPlayWorldTourMode();
+        });
+    if (eng::Button* b = ms.levelInfo->levelInfoButton.get())
+        OnClick(*b, [gcRef] {
+            if (GameController* g = gcRef.get()) g->StartGame();
+        });
+
+    // --- the runner
+    pc.gameCont = gcRef;
+    pc.soundCont = RefTo(ms.soundCont);
+    pc.playerRB = RefTo(body);
+    pc.playerColl = RefTo(capsule);
+    pc.tutCont = RefTo(ms.tutCont);
+    pc.fbCont = RefTo(ms.fbCont);
+    pc.charBuilder = RefTo(model.builder);
+    pc.playerAnimCtrl = RefTo(model.animator);
+    pc.speed = config.modelSpeed;
+    pc.jumpVert = config.jumpVert;
+    pc.jumpHoriz = config.jumpHoriz;
+    if (eng::Object* text = ms.poseScreen->FindDirectChild("GestureText"))
+        pc.gestureTextResult = RefTo(text->GetComponent<eng::Label>());
+    pc.drawDetector = RefTo(ms.drawDetector);
+    pc.recognizer = ms.recognizer;
+    pc.ps_Explosion2 = RefTo(lib.Find(TemplateLibrary::kExplosionEffect));
+    pc.ps_waterSplash = RefTo(lib.Find(TemplateLibrary::kWaterSplashEffect));
+    pc.services = services;
+
+    // --- the hub's references
+    gc.mainCanvas = RefTo(&canvasObj);
+    gc.mainCamera = RefTo(ms.mainCamera);
+    gc.dressingRoomCamera = RefTo(dressingCam);
+    gc.playerCont = RefTo(&pc);
+    gc.player = RefTo(&player);
+    gc.locationsParents = RefTo(&locationsRoot);
+    gc.locationBackgrounds = {"BG_Location_London", "BG_Location_LosAngeles", "BG_Location_NewYork",
+                              "BG_Location_Paris"};
+    gc.promoENV = RefTo(&promo);
+    gc.levelInfo = RefTo(ms.levelInfo->gameObject());
+    gc.mainMenu = RefTo(ms.mainMenu);
+    gc.levelSelectMenu = RefTo(ms.levelSelect);
+    gc.gameGUI = RefTo(ms.hud);
+    gc.gameOverGUI = RefTo(ms.gameOver);
+    gc.settingsMenu = RefTo(ms.settings);
+    gc.loginMenu = RefTo(ms.loginMenu);
+    gc.charSelectMenu = RefTo(ms.charSelectMenu);
+    gc.wardrobeGUI = RefTo(ms.wardrobe);
+    gc.locCompletedGUI = RefTo(ms.locationCompleted);
+    gc.storeGUI = RefTo(ms.store);
+    gc.dressingRoomScene = RefTo(&dressingRoom);
+    gc.poseScreen = RefTo(ms.poseScreen);
+    gc.poseTimer = RefTo(ms.poseTimer);
+    gc.popupTemplate = RefTo(&PopupWindowGUI::CreateTemplate(scene));
+    gc.soundCont = RefTo(ms.soundCont);
+    gc.flashCont = RefTo(ms.flashCont);
+    gc.scoreCont = RefTo(ms.scoreCont);
+    gc.catchCont = RefTo(ms.catchCont);
+    gc.pushCont = RefTo(ms.pushCont);
+    gc.playfab = RefTo(ms.playfab);
+    gc.ftCont = RefTo(ms.ftCont);
+    gc.saveGame = RefTo(ms.saveGame);
+
+    scene.FinishLoading();
+    return ms;
+}

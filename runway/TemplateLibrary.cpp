@@ -1,0 +1,166 @@
+#include "runway/TemplateLibrary.h"
+
+#include "audio/Autodestruct.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Renderable.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/Graphic.h"
+#include "runway/HitObject.h"
+
+namespace {
+
+eng::MeshRenderer& AddMesh(eng::Object& o, eng::PrimitiveShape shape, eng::Vector3 size, eng::Vector3 offset,
+                           eng::Vector4 color) {
+    auto* mesh = o.AddComponent<eng::MeshRenderer>();
+    mesh->shape = shape;
+    mesh->size = size;
+    mesh->offset = offset;
+    mesh->material.color = color;
+    return *mesh;
+}
+
+// A short-lived effect: a small coloured burst that removes itself.
+eng::Object& MakeEffect(eng::Scene& scene, const char* name, eng::Vector4 color, float size) {
+    eng::Object& fx = scene.CreateTemplate(name);
+    AddMesh(fx, eng::PrimitiveShape::Sphere, eng::Vector3(size), eng::Vector3(0.0f), color).castShadows = false;
+    fx.AddComponent<Autodestruct>()->destructTime = 1.0f;
+    return fx;
+}
+
+// An obstacle to jump over: a trigger tagged "Obstacle", its visible block, and broken pieces
+// that stay hidden until it is hit.
+eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size, eng::Vector4 color,
+                          eng::Object& hitEffect) {
+    eng::Object& root = scene.CreateTemplate(name);
+    root.SetTag("Obstacle");
+    auto* trigger = root.AddComponent<eng::BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = size;
+    trigger->center = eng::Vector3(0.0f, size.y * 0.5f, 0.0f);
+    eng::MeshRenderer& mesh =
+        AddMesh(root, eng::PrimitiveShape::Box, size, eng::Vector3(0.0f, size.y * 0.5f, 0.0f), color);
+
+    eng::Object& bits = scene.CreateTemplateChild("Bits", root);
+    bits.SetActive(false);
+    const eng::Vector3 pieceSize(size.x / 3.0f, size.y, size.z);
+    for (int i = 0; i < 3; ++i) {
+        eng::Object& piece = scene.CreateTemplateChild(eng::Cat("Piece ", i), bits);
+        piece.SetLocalPosition(eng::Vector3((static_cast<float>(i) - 1.0f) * pieceSize.x, 0.0f, 0.0f));
+        auto* body = piece.AddComponent<eng::Rigidbody>();
+        body->isKinematic = true;
+        body->mass = 0.2f;
+        auto* box = piece.AddComponent<eng::BoxCollider>();
+        box->size = pieceSize;
+        box->center = eng::Vector3(0.0f, pieceSize.y * 0.5f, 0.0f);
+        AddMesh(piece, eng::PrimitiveShape::Box, pieceSize, eng::Vector3(0.0f, pieceSize.y * 0.5f, 0.0f), color);
+    }
+
+    auto* hit = root.AddComponent<HitObject>();
+    hit->obstCol = eng::Ref<eng::Collider>(trigger);
+    hit->obst = eng::Ref<eng::MeshRenderer>(&mesh);
+    hit->bits = eng::Ref<eng::Object>(&bits);
+    hit->ps_hitObstacle = eng::Ref<eng::Object>(&hitEffect);
+    return root;
+}
+
+// A catchable item: a trigger tagged "Catchable" and its looping idle animation.
+eng::Object& MakeCatchable(eng::Scene& scene, const char* name, eng::Vector4 color) {
+    eng::Object& item = scene.CreateTemplate(name);
+    item.SetTag("Catchable");
+    auto* sphere = item.AddComponent<eng::SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 0.3f;
+    AddMesh(item, eng::PrimitiveShape::Sphere, eng::Vector3(0.4f), eng::Vector3(0.0f), color);
+    auto* clips = item.AddComponent<eng::ClipPlayer>();
+    eng::AnimationClip loop;
+    loop.name = "Catchable_Loop";
+    loop.length = 2.0f;
+    loop.wrapMode = eng::WrapMode::Loop;
+    clips->AddClip(loop);
+    clips->defaultClip = loop.name;
+    clips->playAutomatically = true;
+    return item;
+}
+
+}  // namespace
+
+void TemplateLibrary::Add(const std::string& name, eng::Object& templ) {
+    if (templates_.count(name)) eng::Log::Warning(eng::Cat("TemplateLibrary: template '", name, "' replaced"));
+    templates_[name] = eng::Ref<eng::Object>(&templ);
+}
+
+eng::Object* TemplateLibrary::Find(std::string_view name) const {
+    if (!eng::IsValidResourceName(name)) {
+        eng::Log::Error(eng::Cat("TemplateLibrary: '", name, "' is not a valid template name"));
+        return nullptr;
+    }
+    auto it = templates_.find(name);
+    eng::Object* templ = it == templates_.end() ? nullptr : it->second.get();
+    if (!templ) eng::Log::Error(eng::Cat("TemplateLibrary: no template named '", name, "'"));
+    return templ;
+}
+
+bool TemplateLibrary::Has(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it != templates_.end() && it->second;
+}
+
+TemplateLibrary* TemplateLibrary::For(const eng::Scene& scene) { return scene.FindFirstOfType<TemplateLibrary>(); }
+
+void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
+    eng::Object& hitFx = MakeEffect(scene, kHitEffect, eng::Vector4(1.0f, 0.6f, 0.1f, 1.0f), 0.5f);
+    eng::Object& pickupFx = MakeEffect(scene, kPickupEffect, eng::Vector4(1.0f, 0.9f, 0.2f, 1.0f), 0.4f);
+    lib.Add(kHitEffect, hitFx);
+    lib.Add(kPickupEffect, pickupFx);
+    lib.Add(kExplosionEffect, MakeEffect(scene, kExplosionEffect, eng::Vector4(1.0f, 0.3f, 0.1f, 1.0f), 1.0f));
+    lib.Add(kWaterSplashEffect, MakeEffect(scene, kWaterSplashEffect, eng::Vector4(0.3f, 0.6f, 1.0f, 1.0f), 0.8f));
+    lib.Add(kSuccessEffect, MakeEffect(scene, kSuccessEffect, eng::Vector4(0.3f, 1.0f, 0.4f, 1.0f), 0.4f));
+    lib.Add(kFailEffect, MakeEffect(scene, kFailEffect, eng::Vector4(1.0f, 0.2f, 0.2f, 1.0f), 0.4f));
+    lib.Add(kPoseEffect, MakeEffect(scene, kPoseEffect, eng::Vector4(1.0f, 0.5f, 0.9f, 1.0f), 0.6f));
+    lib.Add(kCatchEffect, MakeEffect(scene, kCatchEffect, eng::Vector4(1.0f, 0.8f, 0.9f, 1.0f), 0.5f));
+    lib.Add(kBadCatchEffect, MakeEffect(scene, kBadCatchEffect, eng::Vector4(0.4f, 0.8f, 0.2f, 1.0f), 0.5f));
+    lib.Add(kFlowers, MakeCatchable(scene, kFlowers, eng::Vector4(1.0f, 0.4f, 0.6f, 1.0f)));
+    lib.Add(kCactus, MakeCatchable(scene, kCactus, eng::Vector4(0.2f, 0.6f, 0.2f, 1.0f)));
+
+    // The floating feedback text: a label that removes itself.
+    eng::Object& text = scene.CreateTemplate(kFeedbackText);
+    text.AddComponent<Autodestruct>()->destructTime = 1.5f;
+    eng::Object& label = scene.CreateTemplateChild("Text", text);
+    auto* l = label.AddComponent<eng::Label>();
+    l->fontSize = 48.0f;
+    l->horizontalAlignment = eng::HorizontalAlignment::Center;
+    lib.Add(kFeedbackText, text);
+
+    lib.Add(kBarrier, MakeObstacle(scene, kBarrier, eng::Vector3(1.0f, 0.45f, 0.25f),
+                                   eng::Vector4(0.9f, 0.2f, 0.3f, 1.0f), hitFx));
+    lib.Add(kCrate, MakeObstacle(scene, kCrate, eng::Vector3(0.6f, 0.5f, 0.6f), eng::Vector4(0.6f, 0.4f, 0.2f, 1.0f),
+                                 hitFx));
+
+    // The pickup: a coin in a trigger tagged "Pickup".
+    eng::Object& pickup = scene.CreateTemplate(kPickup);
+    pickup.SetTag("Pickup");
+    auto* sphere = pickup.AddComponent<eng::SphereCollider>();
+    sphere->isTrigger = true;
+    sphere->radius = 0.35f;
+    sphere->center = eng::Vector3(0.0f, 0.6f, 0.0f);
+    eng::MeshRenderer& coin = AddMesh(pickup, eng::PrimitiveShape::Cylinder, eng::Vector3(0.4f, 0.06f, 0.4f),
+                                      eng::Vector3(0.0f, 0.6f, 0.0f), eng::Vector4(1.0f, 0.85f, 0.1f, 1.0f));
+    auto* pickupHit = pickup.AddComponent<HitObject>();
+    pickupHit->obst = eng::Ref<eng::MeshRenderer>(&coin);
+    pickupHit->ps_hitObstacle = eng::Ref<eng::Object>(&pickupFx);
+    lib.Add(kPickup, pickup);
+
+    // The invisible volume that offers the trip's catchable; its tag is set where it is placed.
+    eng::Object& trigger = scene.CreateTemplate(kCatchableTrigger);
+    auto* box = trigger.AddComponent<eng::BoxCollider>();
+    box->isTrigger = true;
+    box->size = eng::Vector3(1.2f, 2.0f, 1.2f);
+    box->center = eng::Vector3(0.0f, 1.0f, 0.0f);
+    lib.Add(kCatchableTrigger, trigger);
+}
