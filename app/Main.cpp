@@ -7,15 +7,22 @@
 #include <memory>
 
 #include "app/BackendSetup.h"
+#ifdef CATWALK_HAS_FRONTEND
+#include "app/DesktopRun.h"
+#endif
 #include "app/Options.h"
 #include "bot/AutoPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
+#include "engine/audio/SoftwareMixer.h"
+#include "engine/scene/Scene.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/storage/Resources.h"
 #include "game/GameRuntime.h"
+#include "game/GameController.h"
 #include "game/MainScene.h"
+#include "runway/PlayerController.h"
 #include "online/BackendClient.h"
 
 int main(int argc, char** argv) {
@@ -42,10 +49,24 @@ int main(int argc, char** argv) {
     const std::filesystem::path contentDir = opt.contentDir.empty() ? std::filesystem::path(CATWALK_DEFAULT_CONTENT_DIR)
                                                                     : std::filesystem::path(opt.contentDir);
     eng::Resources::SetRoot(contentDir);
+    // A window when one can be opened (a screenshot may use the offscreen driver); otherwise the
+    // play command still plays: a headless autoplay game.
+    bool windowed = false;
+#ifdef CATWALK_HAS_FRONTEND
+    windowed = !opt.headless && (DesktopAvailable() || !opt.screenshot.empty());
+#else
     if (!opt.headless) eng::Log::Info("catwalk: no desktop front end in this build, running headless");
+#endif
+    if (!windowed && !opt.headless && !opt.autoplay && opt.frames < 0) {
+        eng::Log::Info("catwalk: no display, playing a headless autoplay game");
+        std::printf("catwalk: no display found, the bot plays a headless game (see catwalk --help)\n");
+        opt.autoplay = true;
+    }
 
     GameRuntimeConfig config;
-    config.fixedDeltaTime = 1.0f / 60.0f;
+    config.fixedDeltaTime = windowed ? 0.0f : 1.0f / 60.0f;
+    eng::SoftwareMixer mixer;  // before the runtime: the audio thread reads it until the window closes
+    if (windowed) config.mixer = &mixer;
     config.dataDir = *preparedDir;
     config.preferencesFile = *preparedDir / "preferences.db";
     const std::filesystem::path dataPath = *preparedDir;
@@ -55,6 +76,36 @@ int main(int argc, char** argv) {
 
     GameRuntime runtime(config);
     MainScene scene = BuildMainScene(runtime);
+
+#ifdef CATWALK_HAS_FRONTEND
+    if (windowed) {
+        DesktopRunOptions desktop;
+        desktop.frames = opt.frames;
+        desktop.screenshot = opt.screenshot;
+        std::function<bool()> perFrame;
+        AutoPlayer* bot = nullptr;
+        if (opt.autoplay) {
+            bot = runtime.scene().CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
+            bot->gameCont = eng::Ref<GameController>(scene.gameCont);
+            bot->runner = eng::Ref<PlayerController>(scene.playerCont);
+            bool started = false;
+            perFrame = [&runtime, bot, &started]() {
+                if (!started && runtime.frameCount() > 0) {
+                    started = true;
+                    return bot->StartLevel(GameController::Locations::LONDON, 0);
+                }
+                if (started && !bot->playing()) {
+                    std::printf("%s\n", SummaryLine(bot->current()).c_str());
+                    return false;
+                }
+                return true;
+            };
+        }
+        const int code = RunDesktop(runtime, mixer, desktop, perFrame);
+        if (code >= 0) return code;
+        // No window after all: go on headless.
+    }
+#endif
 
     if (opt.autoplay) {
         const double limit = opt.frames >= 0 ? static_cast<double>(opt.frames) / 60.0 : 300.0;

@@ -5,9 +5,11 @@
 // are raised as the events below. Nothing waits for an answer and nothing is retried.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
@@ -22,6 +24,7 @@ struct FacebookGraphResult;
 struct FacebookLoginResult;
 }  // namespace eng
 
+class BackendClient;
 struct GameServices;
 
 class PlayFabWrappers : public eng::Component {
@@ -65,6 +68,8 @@ public:
     // Platform services (set by the scene builder; not owned). The back-end client is
     // services->backend.
     const GameServices* services = nullptr;
+    // The title id that logins name; the back-end refuses any other (configuration).
+    std::string titleId = "CATWALK";
 
     // --- Session and request pattern (PlayFabWrappers.cpp) ---
     void Awake() override;  // Google Play Games, Facebook and ad network set-up, before any login
@@ -115,6 +120,18 @@ public:
     void SetAdsPaused(bool isPaused);
 
 private:
+    // A callback that reaches this wrapper only while it exists: an answer may arrive after the
+    // wrapper is gone. fn is called as fn(wrapper, argument).
+    template <typename Arg, typename Fn>
+    std::function<void(const Arg&)> Guarded(Fn fn) {
+        eng::Ref<PlayFabWrappers> self(this);
+        return [self, fn = std::move(fn)](const Arg& arg) {
+            if (PlayFabWrappers* wrapper = self.get()) fn(*wrapper, arg);
+        };
+    }
+    // The back-end client, or null (after an error line naming the operation) without one.
+    BackendClient* Backend(const char* operation) const;
+
     // --- Session helpers (PlayFabWrappers.cpp) ---
     void SetupGooglePlay();
     void SetupFacebook();
