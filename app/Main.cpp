@@ -11,6 +11,7 @@
 #include "app/DesktopRun.h"
 #endif
 #include "app/Options.h"
+#include "app/Replay.h"
 #include "bot/AutoPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,7 +19,12 @@
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Resources.h"
+#include "engine/core/Culture.h"
+#include "engine/core/DateTime.h"
+#include "engine/input/Input.h"
+#include "gesture/Recognizer.h"
 #include "game/GameRuntime.h"
 #include "game/GameController.h"
 #include "game/MainScene.h"
@@ -40,10 +46,38 @@ int main(int argc, char** argv) {
     if (!fileSink->IsOpen()) std::fprintf(stderr, "catwalk: cannot write %s/catwalk.log\n", dataDir.c_str());
     eng::Log::AddSink(fileSink);
     eng::Log::AddSink(std::make_shared<eng::StreamLogSink>(stderr, eng::LogLevel::Error));
+    if (opt.logFile == "-") {
+        eng::Log::AddSink(std::make_shared<eng::StreamLogSink>(stdout, eng::LogLevel::Info));
+    } else if (!opt.logFile.empty()) {
+        auto extra = std::make_shared<eng::FileLogSink>(opt.logFile, /*withTimestamps=*/false);
+        if (!extra->IsOpen()) std::fprintf(stderr, "catwalk: cannot write %s\n", opt.logFile.c_str());
+        eng::Log::AddSink(extra);
+    }
+
+    // A replay brings its own seed, clock and frame time, and starts from the saved state it
+    // recorded; a recording runs at a fixed frame time so it can be played back exactly.
+    std::optional<ReplayPlayer> replay;
+    if (!opt.replayFile.empty()) {
+        std::string error;
+        auto loaded = LoadReplay(opt.replayFile, error);
+        if (!loaded) {
+            std::fprintf(stderr, "catwalk: the replay cannot be used: %s\n", error.c_str());
+            eng::Log::Error(eng::Cat("Replay refused: ", error));
+            return 1;
+        }
+        replay.emplace(std::move(*loaded));
+        opt.seed = replay->replay().header.seed;
+        opt.seedGiven = true;
+        opt.autoplay = false;
+        if (opt.backendUrl.empty()) opt.offline = true;  // nothing outside the file changes the run
+    }
+    const bool fixedStep = replay.has_value() || !opt.recordFile.empty();
 
     uint64_t seed = opt.seedGiven ? opt.seed
                                   : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eng::Random::SeedShared(seed);
+    const eng::DateTime startTime =
+        replay ? replay->replay().header.start : eng::DateTime::UtcNow().WithKind(eng::DateTimeKind::Utc);
     eng::Log::Info(eng::Cat("catwalk starting, data directory ", dataDir, ", seed ", seed));
 
     const std::filesystem::path contentDir = opt.contentDir.empty() ? std::filesystem::path(CATWALK_DEFAULT_CONTENT_DIR)
@@ -64,17 +98,52 @@ int main(int argc, char** argv) {
     }
 
     GameRuntimeConfig config;
-    config.fixedDeltaTime = windowed ? 0.0f : 1.0f / 60.0f;
+    const float frameTime = replay ? replay->replay().header.frameTime : 1.0f / 60.0f;
+    config.fixedDeltaTime = (windowed && !fixedStep) ? 0.0f : frameTime;
     eng::SoftwareMixer mixer;  // before the runtime: the audio thread reads it until the window closes
     if (windowed) config.mixer = &mixer;
     config.dataDir = *preparedDir;
-    config.preferencesFile = *preparedDir / "preferences.db";
+    if (!replay) config.preferencesFile = *preparedDir / "preferences.db";
     const std::filesystem::path dataPath = *preparedDir;
     config.makeBackend = [&opt, dataPath, contentDir](eng::MainThreadQueue& queue) {
         return CreateBackendClient(opt, dataPath, contentDir, queue);
     };
 
     GameRuntime runtime(config);
+    if (fixedStep) {
+        // The game's clock is the start time plus the game time, so date rules see the same times.
+        const int64_t startTicks = startTime.Ticks();
+        eng::Clock::SetSource([startTicks, &runtime] {
+            return startTicks + static_cast<int64_t>(runtime.timeSeconds() * eng::DateTime::TicksPerSecond);
+        });
+        Recognizer::SetWaitOnFirstPoll(true);
+    }
+    eng::PreferenceStore* prefs = runtime.services().preferences;
+    if (replay && prefs) {
+        for (const auto& [key, value] : replay->replay().header.preferences) {
+            if (const auto* i = std::get_if<int32_t>(&value)) prefs->SetInt(key, *i);
+            else prefs->SetString(key, std::get<std::string>(value));
+        }
+    }
+    ReplayRecorder recorder;
+    if (!opt.recordFile.empty()) {
+        ReplayHeader header;
+        header.seed = seed;
+        header.start = startTime;
+        header.frameTime = frameTime;
+        if (prefs) {
+            for (const std::string& key : prefs->Keys()) {
+                if (prefs->KindOf(key) == eng::PreferenceKind::Int) header.preferences.emplace_back(key, prefs->GetInt(key));
+                else header.preferences.emplace_back(key, prefs->GetString(key));
+            }
+        }
+        if (!recorder.Open(opt.recordFile, header)) {
+            std::fprintf(stderr, "catwalk: cannot write the recording %s\n", opt.recordFile.c_str());
+            return 1;
+        }
+        recorder.Attach(runtime.input());
+        eng::Log::Info(eng::Cat("Recording input to ", opt.recordFile));
+    }
     MainScene scene = BuildMainScene(runtime);
 
 #ifdef CATWALK_HAS_FRONTEND
@@ -84,7 +153,14 @@ int main(int argc, char** argv) {
         desktop.screenshot = opt.screenshot;
         std::function<bool()> perFrame;
         AutoPlayer* bot = nullptr;
-        if (opt.autoplay) {
+        if (replay) {
+            const int64_t last = opt.frames >= 0 ? opt.frames : replay->replay().LastFrame() + 60;
+            perFrame = [&runtime, &replay, last]() {
+                if (runtime.frameCount() >= last) return false;
+                replay->Feed(runtime.input(), runtime.frameCount() + 1);
+                return true;
+            };
+        } else if (opt.autoplay) {
             bot = runtime.scene().CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
             bot->gameCont = eng::Ref<GameController>(scene.gameCont);
             bot->runner = eng::Ref<PlayerController>(scene.playerCont);
@@ -116,6 +192,17 @@ int main(int argc, char** argv) {
         return result.won ? 0 : 2;
     }
 
+    if (replay) {
+        // Play every recorded frame, then a second more so the last input settles.
+        const int64_t frames = opt.frames >= 0 ? opt.frames : replay->replay().LastFrame() + 60;
+        eng::Log::Info(eng::Cat("Replaying ", opt.replayFile, ": ", replay->replay().events.size(), " events"));
+        for (int64_t i = 0; i < frames; ++i) {
+            replay->Feed(runtime.input(), runtime.frameCount() + 1);
+            runtime.Step();
+        }
+        eng::Log::Info(eng::Cat("catwalk stopping after ", frames, " frames"));
+        return 0;
+    }
     const int64_t frames = opt.frames >= 0 ? opt.frames : 600;
     for (int64_t i = 0; i < frames; ++i) runtime.Step();
     eng::Log::Info(eng::Cat("catwalk stopping after ", frames, " frames"));

@@ -138,6 +138,13 @@ std::shared_ptr<RecognitionResult> Recognizer::Recognize(const GestureData& data
     return result;
 }
 
+namespace {
+std::atomic<bool> g_waitOnFirstPoll{false};
+}
+
+void Recognizer::SetWaitOnFirstPoll(bool wait) { g_waitOnFirstPoll.store(wait); }
+bool Recognizer::WaitOnFirstPoll() { return g_waitOnFirstPoll.load(); }
+
 eng::Routine Recognizer::RecognizeAsync(GestureData data, Callback callback, bool normalizeScale) const {
     return RecognizeRoutine(std::move(data), std::move(callback), normalizeScale, patterns, numberOfThreads, state_);
 }
@@ -160,9 +167,13 @@ eng::Routine Recognizer::RecognizeRoutine(GestureData data, Callback callback, b
         work();
     }
     // The first look is one frame later, so the callback never runs inside the caller's start.
-    do {
-        co_await eng::NextFrame();
-    } while (!finished.load(std::memory_order_acquire));
+    co_await eng::NextFrame();
+    if (WaitOnFirstPoll()) {
+        // Replays and fixed-step runs: the answer always lands on that frame, however busy the machine.
+        if (worker.joinable()) worker.join();
+    } else {
+        while (!finished.load(std::memory_order_acquire)) co_await eng::NextFrame();
+    }
     if (worker.joinable()) worker.join();
     result->recognitionTime = SecondsSince(started);
     if (callback) callback(result);

@@ -60,6 +60,11 @@ public:
     // then sets recognitionTime and calls callback on the main thread. It works on a snapshot of
     // the templates and may outlive this recognizer; stopping it waits for its worker.
     eng::Routine RecognizeAsync(GestureData data, Callback callback, bool normalizeScale) const;
+    // When set, an async recognition always answers on the frame after it started (the routine
+    // waits for its worker there) instead of on whichever frame first sees it finished. Replays
+    // set it so a recording plays back the same on any machine.
+    static void SetWaitOnFirstPoll(bool wait);
+    static bool WaitOnFirstPoll();
 
     // --- normalisation (pure; every step builds new data) ---
     static GestureData NormalizeData(const GestureData& data, bool normalizeScale);

@@ -395,3 +395,12 @@ void PreferenceStore::Batch::Rollback() {
 }
 
 }  // namespace eng
+
+namespace eng {
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& kv : values_) keys.push_back(kv.first);
+    return keys;
+}
+}  // namespace eng

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <variant>
 
@@ -50,6 +51,8 @@ public:
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     size_t Count() const { return values_.size(); }
+    // Every key, in sorted order (replays snapshot the store with it).
+    std::vector<std::string> Keys() const;
 
     // Each returns false (after an error line) when the write could not be stored; the value
     // read back is then the previous one.
