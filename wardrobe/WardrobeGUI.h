@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,12 @@
 
 namespace eng {
 class Animator;
+class AnimatorController;
 class Button;
+class Camera;
 class Label;
 class Object;
+class Scene;
 class Scrollbar;
 }  // namespace eng
 
@@ -47,9 +51,9 @@ public:
     // A new player's outfit and the fallback per category.
     Outfit defaultItems{"CH_HD_Bob01", "CH_TP_Tank01_Ocean", "CH_BT_Jeans01", "CH_FT_Heels01", "CH_FC_Face01"};
     // The character selection's outfits; the scene may replace them.
-    Outfit presetOutfit1{"CH_HD_Bob01", "CH_TP_Tank01_Ocean", "CH_BT_Jeans01", "CH_FT_Heels01", "CH_FC_Face01"};
-    Outfit presetOutfit2{"CH_HD_Bob01", "CH_TP_Tank01_Ocean", "CH_BT_Jeans01", "CH_FT_Heels01", "CH_FC_Face01"};
-    Outfit presetOutfit3{"CH_HD_Bob01", "CH_TP_Tank01_Ocean", "CH_BT_Jeans01", "CH_FT_Heels01", "CH_FC_Face01"};
+    Outfit presetOutfit1{"CH_HD_Ponytail01", "CH_TP_Tee01_Pink", "CH_BT_Shorts01_Denim", "CH_FT_Sneakers01", "CH_FC_Face02"};
+    Outfit presetOutfit2{"CH_HD_Bob01", "CH_TP_Blouse02_White", "CH_BT_Skirt01", "CH_FT_Heels01", "CH_FC_Face03"};
+    Outfit presetOutfit3{"CH_HD_Bun01", "CH_TP_Tank01_Red", "CH_BT_Jeans01", "CH_FT_Sandals01", "CH_FC_Face04"};
     eng::Ref<eng::Object> storeContentsParent;   // parent of the item tiles
     eng::Ref<eng::Object> closetContentsParent;  // no operation fills it
     eng::Ref<eng::Object> itemTemplate;          // one item tile (carries a WardrobeItemGUI)
@@ -88,6 +92,28 @@ public:
     // Platform services (set by the scene builder; not owned).
     const GameServices* services = nullptr;
 
+    // What Build makes. The main-scene builder wires: screen->gameCont and screen->services;
+    // GameController.wardrobeGUI = screen, .dressingRoomScene = dressingRoom and
+    // .dressingRoomCamera = camera.
+    struct SceneParts {
+        WardrobeGUI* screen = nullptr;        // "Wardrobe" under the canvas, hidden
+        eng::Object* dressingRoom = nullptr;  // "DressingRoom": model, camera, scenery; hidden
+        eng::Camera* camera = nullptr;        // "DressingRoomCamera"
+        eng::Object* model = nullptr;         // "DressingModel" with the animator; turned by the player
+        CharacterBuilder* charBuilder = nullptr;  // on the model's "Character" (holds "Static" and the rig)
+        eng::Animator* modelAnimator = nullptr;
+    };
+    // The wardrobe's interface under canvas ("Wardrobe": "TopBar" with "CurrencyText",
+    // "TrendTitle", "TrendText" and "CloseButton"; "InfoPanel" with "NameText", "DescText" and
+    // "BuyWearButton"/"Text"; "BottomPanel" with "CategoryButton0".."4", "ItemList"/"Content"
+    // holding the tiles and "Scrollbar"), the tile template "WardrobeItem", and the dressing room
+    // at dressingRoomPosition with its own model (modelController drives it), camera and camera
+    // targets. Every reference among them is set; the buttons are bound. The three preset
+    // outfits become looks of the game's catalog (content/backend/catalog.json).
+    static SceneParts Build(eng::Scene& scene, eng::Object& canvas,
+                            std::shared_ptr<const eng::AnimatorController> modelController,
+                            const eng::Vector3& dressingRoomPosition = eng::Vector3(0.0f, 0.0f, -50.0f));
+
     // --- Wardrobe screen (WardrobeGUI.cpp) ---
     void Update() override;  // model turning and camera
     // Clears onExit and tutorialMode; callers set them after Open.
@@ -114,6 +140,17 @@ private:
     // --- Wardrobe helpers (WardrobeGUI.cpp) ---
     // Moves the list's scrollbar to its start 0.1 seconds after a category change.
     eng::Routine ResetScrollbarRoutine();
+    // The tiles of the current list, in order (tiles already removed are left out).
+    std::vector<WardrobeItemGUI*> Tiles() const;
+    WardrobeItemGUI* FindTile(const std::string& itemId) const;
+    // The worn item of a category, or empty.
+    std::string WornItem(Category cat) const;
+    // The model dressed in the worn items, with its high heels.
+    void RebuildModel();
+    // The action button of a worn tile: disabled, WEARING (CHOSEN on FACE), centred.
+    void ShowWornButton();
+    // Dressing room and its camera on, runway scenery and main camera off; or back.
+    void ShowDressingRoom(bool show);
 };
 
 inline const char* ToString(WardrobeGUI::Category category) {

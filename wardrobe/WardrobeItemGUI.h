@@ -28,8 +28,12 @@ public:
     bool isWorn = false;
     bool isOwned = false;
     int32_t price = 0;  // Coinz
+    // The price text the list was built with; shown again when the tile is neither worn nor owned.
+    std::string priceText;
 
     // --- Wardrobe screen (WardrobeItemGUI.cpp) ---
+    // Binds the tile's own button to OnClicked (a copied button starts without listeners).
+    void Awake() override;
     // Points the references inside a copied tile at the copy's own parts.
     void RemapRefs(const eng::CloneMap& map) override;
     void SetupStoreItem(WardrobeGUI& pgui, const std::string& itemIdParam, const std::string& thumb, int32_t priceParam, const std::string& cost, bool isWornParam, bool isOwnedParam, int32_t numTrending);
