@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 #include "bot/AutoPlayer.h"
+#include "bot/RunStart.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
             bot = runtime.scene().CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
             bot->gameCont = eng::Ref<GameController>(scene.gameCont);
             bot->runner = eng::Ref<PlayerController>(scene.playerCont);
+            bot->missATurn = opt.autoplayMistakes;
             bool started = false;
             perFrame = [&runtime, bot, &started]() {
                 if (!started && runtime.frameCount() > 0) {
@@ -183,13 +185,31 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    if (opt.autoplay && opt.autoplayMistakes) {
+        // The bot the session plays with misses a turn on purpose.
+        AutoPlayer* bot = runtime.scene().FindFirstOfType<AutoPlayer>();
+        if (!bot) {
+            bot = runtime.scene().CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
+            bot->gameCont = eng::Ref<GameController>(scene.gameCont);
+            bot->runner = eng::Ref<PlayerController>(scene.playerCont);
+        }
+        bot->missATurn = true;
+    }
     if (opt.autoplay) {
+        // London's first three levels, started from the level-select screen as a player does.
         const double limit = opt.frames >= 0 ? static_cast<double>(opt.frames) / 60.0 : 300.0;
-        const AutoPlayResult result = PlayLevelWithBot(runtime, scene, GameController::Locations::LONDON, 0, limit);
-        std::printf("%s\n", SummaryLine(result).c_str());
+        const int32_t lastLevel = 2;
+        const auto session = PlayAutoplaySession(runtime, scene, GameController::Locations::LONDON, lastLevel, limit);
+        bool allWon = session.size() == static_cast<size_t>(lastLevel + 1);
+        for (const SessionLevelResult& level : session) {
+            std::printf("%s\n%s\n  %s\n", SummaryLine(level.run).c_str(), ScoreLine(level).c_str(),
+                        CurtainLine(level.curtain).c_str());
+            allWon = allWon && level.run.won;
+        }
+        if (session.empty()) std::printf("autoplay: the level-select screen did not show\n");
         std::fflush(stdout);
         eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
-        return result.won ? 0 : 2;
+        return allWon ? 0 : 2;
     }
 
     if (replay) {

@@ -6,6 +6,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Catwalk - a fashion runway game"};
     app.add_flag("--headless", o.headless, "Run without a window");
     app.add_flag("--autoplay", o.autoplay, "A bot plays through the real input path");
+    app.add_flag("--autoplay-mistakes", o.autoplayMistakes,
+                 "Like --autoplay, but the bot misses a turn on purpose, so the run is lost");
     app.add_option("--backend", o.backendUrl, "Use the game back-end at this URL (HTTP) instead of the embedded one");
     app.add_flag("--offline", o.offline, "No back-end at all (login fails, the game plays on local data)");
     app.add_option("--data-dir", o.dataDir, "Player data directory (saves, log, embedded back-end database)");
@@ -22,5 +24,6 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         return app.exit(e);
     }
     o.seedGiven = seedOpt->count() > 0;
+    if (o.autoplayMistakes) o.autoplay = true;
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 struct AppOptions {
     bool headless = false;
     bool autoplay = false;
+    bool autoplayMistakes = false;  // the bot misses a turn on purpose (implies autoplay)
     bool offline = false;
     std::string backendUrl;   // empty: the embedded local back-end
     std::string dataDir;      // empty: $XDG_DATA_HOME/catwalk or ~/.local/share/catwalk

@@ -1,10 +1,11 @@
 #include "audio/Autodestruct.h"
 
-void Autodestruct::Awake() {
-    // Filled with the effect-component work.
-}
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+
+void Autodestruct::Awake() { StartRoutine(DestructRoutine()); }
 
 eng::Routine Autodestruct::DestructRoutine() {
-    // Filled with the effect-component work.
-    co_return;
+    co_await eng::Wait(destructTime);
+    if (eng::Object* self = gameObject()) scene().Destroy(self);
 }

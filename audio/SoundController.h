@@ -3,6 +3,7 @@
 // game songs, one per level) and one-shot effects, silenced by soundMute and musicMute.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,4 +88,12 @@ public:
     void Scream();
     void CoinShower();
     void PizzaHit();
+
+private:
+    // One effect on its source: once over whatever it plays, optionally at a new random pitch.
+    void PlayEffect(const eng::Ref<eng::AudioSource>& source, const char* name, float volume, float minPitch = 0.0f,
+                    float maxPitch = 0.0f);
+    // A missing source or song is a scene fault: said once per name, not every frame.
+    void WarnOnce(const std::string& what);
+    std::set<std::string> warned_;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "game/GameRuntime.h"
@@ -18,7 +19,12 @@ std::string SummaryLine(const AutoPlayResult& r) {
     const char* outcome = !r.started ? "NOT STARTED" : !r.finished ? "TIMEOUT" : r.won ? "WIN" : "LOSS";
     std::string line = eng::Cat("autoplay: ", r.location, " level ", r.level, " ", outcome);
     if (r.finished && !r.won) line += eng::Cat(" (", r.reasonForLoss, ")");
-    line += eng::Cat(" turns=", grades.empty() ? std::string("none") : grades, " time=", eng::Culture::F(r.seconds, 2),
+    std::string poses;
+    for (const auto& p : r.poses) poses += (poses.empty() ? "" : ",") + p;
+    line += eng::Cat(" turns=", grades.empty() ? std::string("none") : grades,
+                     " pose=", poses.empty() ? std::string("none") : poses, " jumps=", r.actions.jumpsCleared,
+                     " hits=", r.actions.obstaclesHit, " pickups=", r.actions.pickups, " catches=", r.actions.catches,
+                     " time=", eng::Culture::F(r.seconds, 2),
                      "s frames=", r.frames);
     return line;
 }
@@ -61,7 +67,7 @@ bool StartLevelRun(GameController& gc, PlayerController& pc, GameController::Loc
     return true;
 }
 
-bool AutoPlayer::StartLevel(GameController::Locations location, int32_t level) {
+bool AutoPlayer::BeginWatching(GameController::Locations location, int32_t level) {
     GameController* gc = gameCont.get();
     PlayerController* pc = runner.get();
     Unsubscribe();
@@ -76,11 +82,33 @@ bool AutoPlayer::StartLevel(GameController::Locations location, int32_t level) {
     endToken_ = pc->onRunEnded.Subscribe([this](bool won) { Finish(won); });
     gradeToken_ = pc->onTurnGraded.Subscribe(
         [this](const PlayerController::TurnGrade& g) { result_.grades.push_back(g.grade); });
+    poseToken_ = pc->onPoseGraded.Subscribe([this](const PlayerController::PoseGrade& g) { OnPoseGraded(g); });
+    outcomeToken_ = pc->onActionOutcome.Subscribe([this](PlayerController::ActionOutcome o) { OnActionOutcome(o); });
+    actionTapper_.Reset();
     startTime_ = time().time;
     startFrame_ = time().frameCount;
-    poseWait_ = 0.0f;
+    if (eng::Input* input = eng::Input::For(scene())) poseDrawer_.Stop(*input);
+    poseDrawer_.readDelay = poseDelay;
     active_ = true;
-    if (!StartLevelRun(*gc, *pc, location, level)) {
+    return true;
+}
+
+bool AutoPlayer::StartLevel(GameController::Locations location, int32_t level) {
+    if (!BeginWatching(location, level)) return false;
+    if (!StartLevelRun(*gameCont, *runner, location, level)) {
+        Unsubscribe();
+        active_ = false;
+        return false;
+    }
+    result_.started = true;
+    eng::Log::Info(eng::Cat("AutoPlayer: playing ", location, " level ", level));
+    return true;
+}
+
+bool AutoPlayer::WatchStartedRun(GameController::Locations location, int32_t level) {
+    if (!BeginWatching(location, level)) return false;
+    if (!runner->playing) {
+        eng::Log::Error(eng::Cat("AutoPlayer: no run is going on ", location, " level ", level));
         Unsubscribe();
         active_ = false;
         return false;
@@ -93,17 +121,14 @@ bool AutoPlayer::StartLevel(GameController::Locations location, int32_t level) {
 void AutoPlayer::Update() {
     if (!active_) return;
     PlayerController* pc = runner.get();
+    // Before the playing check: a finger still drawing when the pose timed out is lifted.
+    if (pc) DrawPose(*pc);
     if (!pc || !pc->playing) return;
     result_.seconds = time().time - startTime_;
     result_.frames = time().frameCount - startFrame_;
 
-    if (pc->waitingForPose) {
-        poseWait_ += time().deltaTime;
-        // Until the pose screen exists the pose succeeds through the runner's hook.
-        if (poseWait_ >= poseDelay) pc->DebugPoseSucceeded();
-        return;
-    }
-    poseWait_ = 0.0f;
+    if (pc->waitingForPose) return;  // the pose is being drawn
+    DoActions(*pc);
     if (pc->didNecessarySwipe || pc->walkingToPose || pc->doingPoseAnim || pc->ignoringInput > 0.0f) return;
     if (pc->moveStraight && !pc->inGracePeriod) return;  // off the runway already
 
@@ -113,6 +138,7 @@ void AutoPlayer::Update() {
     if (pc->curPoint < 0 || static_cast<size_t>(pc->curPoint) >= points.size() || !points[pc->curPoint]) return;
     const float dist = eng::Distance(pc->object().position(), points[pc->curPoint]->object().position());
     // In the grace period the point is already behind: swipe at once.
+    if (MissesThisTurn()) return;
     if (dist <= swipeLead || pc->inGracePeriod) pc->OnSwipe(next);
 }
 
@@ -124,6 +150,7 @@ void AutoPlayer::Finish(bool won) {
     if (PlayerController* pc = runner.get()) result_.reasonForLoss = won ? "" : pc->reasonForLoss;
     result_.seconds = time().time - startTime_;
     result_.frames = time().frameCount - startFrame_;
+    if (eng::Input* input = eng::Input::For(scene())) poseDrawer_.Stop(*input);
     Unsubscribe();
     onLevelFinished.Raise(result_);
 }
@@ -132,9 +159,13 @@ void AutoPlayer::Unsubscribe() {
     if (PlayerController* pc = runner.get()) {
         if (endToken_) pc->onRunEnded.Unsubscribe(endToken_);
         if (gradeToken_) pc->onTurnGraded.Unsubscribe(gradeToken_);
+        if (poseToken_) pc->onPoseGraded.Unsubscribe(poseToken_);
+        if (outcomeToken_) pc->onActionOutcome.Unsubscribe(outcomeToken_);
     }
     endToken_ = 0;
     gradeToken_ = 0;
+    poseToken_ = 0;
+    outcomeToken_ = 0;
 }
 
 void AutoPlayer::OnDestroy() { Unsubscribe(); }

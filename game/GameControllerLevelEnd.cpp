@@ -1,5 +1,9 @@
 #include "game/GameController.h"
 
+#include "online/PlayFabWrappers.h"
+#include "runway/PlayerController.h"
+#include "runway/RunwayPath.h"
+
 void GameController::WinGame() {
     // Filled with the level-end work.
 }
@@ -82,6 +86,18 @@ bool GameController::CanShowRewardedVideo() const {
     return false;
 }
 
-void GameController::SendLevelAnalyticsEvent(const std::string& /*eventName*/, bool /*withReason*/) {
-    // Filled with the level-end work.
+void GameController::SendLevelAnalyticsEvent(const std::string& eventName, bool withReason) {
+    // Built from the state at the moment it is sent.
+    const PlayerController* pc = playerCont.get();
+    const RunwayPath* path = pc ? pc->path.get() : nullptr;
+    AnalyticsBody body;
+    body["Location"] = path ? path->locationName : std::string();
+    body["Level"] = path ? path->levelName : std::string();
+    body["BonusLevel"] = path ? path->bonusLevel : false;
+    body["GameMode"] = std::string(ToString(gameMode));
+    body["LastLocationCompleted"] = playerData.lastLocationCompleted;
+    body["CurRetries"] = curRetries;
+    body["MaxRetries"] = maxRetries;
+    if (withReason) body["Reason"] = pc ? pc->reasonForLoss : std::string();
+    if (PlayFabWrappers* pf = playfab.get()) pf->CustomAnalyticEvent(eventName, body);
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/FloatingText.h"
+#include "audio/SoundBank.h"
 #include "audio/SoundController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/HumanoidRig.h"
@@ -33,12 +36,14 @@
 #include "runway/CatchableController.h"
 #include "runway/LevelLoader.h"
 #include "runway/PlayerController.h"
+#include "runway/PoseScreen.h"
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
 #include "runway/SwipeDetector.h"
 #include "runway/TemplateLibrary.h"
 #include "runway/TutorialController.h"
+#include "scoring/AudienceController.h"
 #include "scoring/CameraFlashController.h"
 #include "scoring/FashionTrendController.h"
 #include "scoring/FeedbackController.h"
@@ -193,48 +198,6 @@ eng::Object& BuildLoginMenu(eng::Scene& scene, eng::Object& parent, GameControll
     return root;
 }
 
-// The pose screen: the line of text, the drawing area with its stroke renderer, the pattern to
-// copy; and the pose timer, whose fourth child is the countdown's fill image.
-void BuildPoseScreen(eng::Scene& scene, eng::Object& parent, MainScene& ms) {
-    eng::Object& screen = Panel(scene, parent, "PoseScreen");
-    screen.SetActive(false);
-    Text(scene, screen, "GestureText", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -300.0f),
-         eng::Vector2(900.0f, 100.0f), "", 60.0f);
-    eng::Object& area = scene.CreateObject("DrawArea", &screen);
-    area.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f), eng::Vector2(0.0f, -100.0f),
-                                                   eng::Vector2(800.0f, 800.0f));
-    eng::Object& line = scene.CreateObject("Line", &area);
-    line.AddComponent<eng::RectTransform>()->Stretch();
-    auto* lineRenderer = line.AddComponent<eng::UILineRenderer>();
-    lineRenderer->thickness = 12.0f;
-    auto* draw = area.AddComponent<DrawDetector>();
-    draw->recognizer = ms.recognizer;
-    draw->line = RefTo(lineRenderer);
-    eng::Object& pattern = scene.CreateObject("PatternDraw", &screen);
-    pattern.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -520.0f),
-                                                      eng::Vector2(260.0f, 260.0f));
-    auto* patternDraw = pattern.AddComponent<GesturePatternDraw>();
-    patternDraw->thickness = 6.0f;
-    patternDraw->markSize = 18.0f;
-
-    eng::Object& timer = scene.CreateObject("PoseTimer", &screen);
-    timer.AddComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f), eng::Vector2(-140.0f, -140.0f),
-                                                    eng::Vector2(180.0f, 180.0f));
-    const char* parts[4] = {"Back", "Ring", "Icon", "Fill"};
-    for (const char* part : parts) {
-        eng::Object& o = scene.CreateObject(part, &timer);
-        o.AddComponent<eng::RectTransform>()->Stretch();
-        auto* img = o.AddComponent<eng::Image>();
-        if (std::string(part) == "Fill") {
-            img->fillMethod = eng::FillMethod::Radial360;
-            img->fillOrigin = 2;
-        }
-    }
-    ms.poseScreen = &screen;
-    ms.poseTimer = &timer;
-    ms.drawDetector = draw;
-}
-
 void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialController& tut) {
     eng::Object& turn = Panel(scene, parent, "HowToTurn");
     turn.SetActive(false);
@@ -262,6 +225,30 @@ void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialContr
     tut.howToCatch = RefTo(&catchOverlay);
 }
 
+// Every level's stands and its crowd murmur (a level ambient).
+void AddCrowds(eng::Scene& scene, MainScene& ms) {
+    const AudienceController::CrowdLook look = AudienceController::BuildCrowdLook(scene);
+    const eng::AudioSource* murmur = ms.soundCont ? ms.soundCont->crowdAmbient.get() : nullptr;
+    for (RunwayLocation* location : ms.locations) {
+        if (!location) continue;
+        for (const auto& levelRef : location->Levels) {
+            RunwayPath* level = levelRef.get();
+            eng::Object* waypointsParent = level ? level->runwayParent.get() : nullptr;
+            if (!waypointsParent) continue;
+            std::vector<eng::Vector3> waypoints;
+            for (const auto& point : waypointsParent->children()) waypoints.push_back(point->position());
+            AudienceController::BuildStands(scene, level->object(), waypoints, look);
+            if (murmur && murmur->clip()) {
+                auto* ambient = scene.CreateObject("CrowdAmbient", &level->object()).AddComponent<eng::AudioSource>();
+                ambient->SetClip(murmur->clip());
+                ambient->volume = murmur->volume;
+                ambient->loop = true;
+                level->ambients.emplace_back(ambient);
+            }
+        }
+    }
+}
+
 void SetFeedbackTexts(FeedbackController& fb) {
     fb.missedTurnText = "<color=red>MISSED TURN!";
     fb.wrongTurnText = "<color=red>WRONG WAY!";
@@ -275,6 +262,9 @@ void SetFeedbackTexts(FeedbackController& fb) {
     fb.badCatchText = "<color=red>OUCH!";
     fb.noBadCatchText = "<color=green>GOOD CALL!";
     fb.failText = {"<color=red>OOPS!", "<color=red>CAREFUL!"};
+    // Until the title data's list arrives (and when playing offline).
+    fb.successText = {"<color=green>FABULOUS!", "<color=#ADFF2FFF>STUNNING!", "<color=#FFFF00FF>WERK IT!",
+                      "<color=#00FFFFFF>GORGEOUS!"};
 }
 
 }  // namespace
@@ -300,7 +290,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.templates = &lib;
 
     ms.soundCont = scene.CreateObject("SoundController").AddComponent<SoundController>();
-    // Its audio sources come with the sound work (recipes in content/audio).
+    LoadSoundBank(*ms.soundCont);  // its audio sources, synthesised from content/audio
     ms.saveGame = scene.CreateObject("SaveGame").AddComponent<SaveGame>();
     ms.saveGame->gameCont = gcRef;
     ms.saveGame->services = services;
@@ -327,7 +317,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& camObj = scene.CreateObject("Main Camera");
     camObj.SetPosition(eng::Vector3(0.0f, 2.7f, -3.0f));
     camObj.SetRotation(eng::EulerDegrees(20.0f, 0.0f, 0.0f));
-    camObj.AddComponent<eng::Camera>();
+    auto* mainCam = camObj.AddComponent<eng::Camera>();
     ms.mainCamera = camObj.AddComponent<RunwayCamera>();
     ms.mainCamera->gameCont = gcRef;
 
@@ -354,7 +344,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.fbCont = scene.CreateObject("FeedbackController").AddComponent<FeedbackController>();
     FeedbackController& fb = *ms.fbCont;
     fb.scoreCont = RefTo(ms.scoreCont);
-    fb.textFX = RefTo(lib.Find(TemplateLibrary::kFeedbackText));
+    fb.textFX = RefTo(&FloatingText::BuildTemplate(scene, mainCam));
     fb.fbSuccessFX = {RefTo(lib.Find(TemplateLibrary::kSuccessEffect))};
     fb.fbFailFX = {RefTo(lib.Find(TemplateLibrary::kFailEffect))};
     fb.fbSuccessPoseFX = RefTo(lib.Find(TemplateLibrary::kPoseEffect));
@@ -362,6 +352,12 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     fb.successFX = RefTo(&successFx);
     fb.failFX = RefTo(&failFx);
     SetFeedbackTexts(fb);
+    // The floating texts' own canvas, under every screen.
+    eng::Object& feedbackCanvas = scene.CreateObject("FeedbackCanvas");
+    feedbackCanvas.AddComponent<eng::RectTransform>();
+    feedbackCanvas.AddComponent<eng::Canvas>()->sortingOrder = -1;
+    feedbackCanvas.AddComponent<eng::CanvasScaler>()->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    fb.textParent = RefTo(&feedbackCanvas);
 
     ms.catchCont = scene.CreateObject("CatchableController").AddComponent<CatchableController>();
     ms.catchCont->gameCont = gcRef;
@@ -383,6 +379,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
         for (const auto& level : location->Levels)
             if (level && !level->bonusLevel) gc.worldTourLevelList.push_back(level);
     }
+    AddCrowds(scene, ms);
 
     // --- the interface
     eng::Object& canvasObj = scene.CreateObject("Canvas");
@@ -403,7 +400,10 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.levelInfo = &LevelInfoGUI::Build(scene, canvasObj);
     ms.gameOver = &GameOverGUI::Build(scene, canvasObj);
     ms.locationCompleted = &LocationCompletedGUI::Build(scene, canvasObj);
-    BuildPoseScreen(scene, canvasObj, ms);
+    const PoseScreenParts pose = BuildPoseScreen(scene, canvasObj, ms.recognizer);
+    ms.poseScreen = pose.screen;
+    ms.poseTimer = pose.timer;
+    ms.drawDetector = pose.drawDetector;
 
     eng::Object& wardrobeObj = Panel(scene, canvasObj, "Wardrobe");
     wardrobeObj.SetActive(false);
@@ -486,8 +486,12 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
         OnClick(*b, [gcRef] {
             if (GameController* g = gcRef.get()) g->LevelSelectPlayWorldTourMode();
         });
+    // The curtain's start button lifts the curtain off the screen it was drawn over, then starts.
+    eng::Ref<eng::Object> levelInfoRef(ms.levelInfo->gameObject());
     if (eng::Button* b = ms.levelInfo->levelInfoButton.get())
-        OnClick(*b, [gcRef] {
+        OnClick(*b, [gcRef, levelSelectRef, levelInfoRef] {
+            if (LevelSelectGUI* l = levelSelectRef.get()) l->object().SetActive(false);
+            if (eng::Object* info = levelInfoRef.get()) info->SetActive(false);
             if (GameController* g = gcRef.get()) g->StartGame();
         });
 
@@ -503,9 +507,9 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     pc.speed = config.modelSpeed;
     pc.jumpVert = config.jumpVert;
     pc.jumpHoriz = config.jumpHoriz;
-    if (eng::Object* text = ms.poseScreen->FindDirectChild("GestureText"))
-        pc.gestureTextResult = RefTo(text->GetComponent<eng::Label>());
-    pc.drawDetector = RefTo(ms.drawDetector);
+    ConnectPoseScreen(pose, pc);  // gestureTextResult, drawDetector, results and the countdown's end
+    // The runner's own patterns until the level data names the location's.
+    pc.gesturePatterns = LoadGesturePatterns({"london_0", "london_1", "london_2"});
     pc.recognizer = ms.recognizer;
     pc.ps_Explosion2 = RefTo(lib.Find(TemplateLibrary::kExplosionEffect));
     pc.ps_waterSplash = RefTo(lib.Find(TemplateLibrary::kWaterSplashEffect));

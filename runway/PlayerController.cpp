@@ -470,19 +470,3 @@ void PlayerController::CloseTutorialOverlays() {
     tutCont->CloseHowToJump();
     tutCont->CloseHowToCatch();
 }
-
-void PlayerController::DebugPoseSucceeded() {
-    if (!waitingForPose) return;
-    waitingForPose = false;
-    if (RunwayPath* p = path.get()) {
-        p->SetupPickups();
-        p->SetupCatchables(true);
-        p->SetupObstacles(-1, -1);
-    }
-    if (eng::Animator* anim = playerAnimCtrl.get()) {
-        anim->SetTrigger("Pose");
-        anim->SetBool("Idle", false);
-    }
-    if (gameCont && gameCont->mainCamera) gameCont->mainCamera->poseMode = false;
-    doingPoseAnim = true;
-}

@@ -137,11 +137,27 @@ public:
     eng::Event<const TurnGrade&> onTurnGraded;
     // Raised once the win (true) or the loss (false) has been reported to the game controller.
     eng::Event<bool> onRunEnded;
+    // What a jump, an obstacle, a pickup, a catchable or a fall came to, raised after its
+    // feedback and score; for the same listeners.
+    enum class ActionOutcome {
+        JumpCleared,
+        ObstacleHit,
+        PickupTaken,
+        GoodCatch,
+        BadCatch,
+        MissedCatch,
+        CactusLeftAlone,
+        Fell,
+    };
+    eng::Event<ActionOutcome> onActionOutcome;
 
-    // Test and autoplay hook, until the pose screen exists: the pose drawn at the pose spot
-    // succeeded. Does what a successful pose does to the run (the way back is laid out, the
-    // model poses and then walks back); no scoring, no pose-screen feedback.
-    void DebugPoseSucceeded();
+    // One accepted pose as the runner graded it; raised on onPoseGraded after the feedback.
+    struct PoseGrade {
+        std::string patternId;  // of the recognised pattern; empty when graded without one
+        int32_t percent = 0;
+        std::string grade;  // "PERFECT!", "GREAT!" or "GOOD"
+    };
+    eng::Event<const PoseGrade&> onPoseGraded;
 
     // --- Keyboard (PlayerControllerKeyboard.cpp) ---
     // Arrow keys and space bar pressed this frame; called by the per-frame step.
@@ -205,6 +221,8 @@ private:
     void FindPoseScreenParts();
     eng::Routine PoseRoutine();
     eng::Routine TimeoutRoutine();
+    // Pattern id of the result being graded, for onPoseGraded.
+    std::string gradedPatternId_;
 
     eng::Event<SwipeData>::Token swipeToken = 0;
 };

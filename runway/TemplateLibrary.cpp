@@ -34,31 +34,38 @@ eng::Object& MakeEffect(eng::Scene& scene, const char* name, eng::Vector4 color,
 }
 
 // An obstacle to jump over: a trigger tagged "Obstacle", its visible block, and broken pieces
-// that stay hidden until it is hit.
+// that stay hidden until it is hit. The trigger rises well above the block and above any jump, so
+// a model that reaches it rising stays inside until it is past, whichever way the obstacle lies
+// across the runway, and only one coming down on it (or walking into it) is hit. Each piece sits
+// at the origin of "Bits" (where a reset puts it back) with its shape offset to its own place and
+// a small gap to its neighbours, so the pieces never start inside each other.
 eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size, eng::Vector4 color,
-                          eng::Object& hitEffect) {
+                          eng::Object& hitEffect, int pieceCount) {
+    constexpr float kTriggerHeight = 1.6f;
     eng::Object& root = scene.CreateTemplate(name);
     root.SetTag("Obstacle");
     auto* trigger = root.AddComponent<eng::BoxCollider>();
     trigger->isTrigger = true;
-    trigger->size = size;
-    trigger->center = eng::Vector3(0.0f, size.y * 0.5f, 0.0f);
+    trigger->size = eng::Vector3(size.x, kTriggerHeight, size.z);
+    trigger->center = eng::Vector3(0.0f, kTriggerHeight * 0.5f, 0.0f);
     eng::MeshRenderer& mesh =
         AddMesh(root, eng::PrimitiveShape::Box, size, eng::Vector3(0.0f, size.y * 0.5f, 0.0f), color);
 
     eng::Object& bits = scene.CreateTemplateChild("Bits", root);
     bits.SetActive(false);
-    const eng::Vector3 pieceSize(size.x / 3.0f, size.y, size.z);
-    for (int i = 0; i < 3; ++i) {
+    constexpr float kGap = 0.02f;
+    const float slot = size.x / static_cast<float>(pieceCount);
+    const eng::Vector3 pieceSize(slot - kGap, size.y - kGap, size.z - kGap);
+    for (int i = 0; i < pieceCount; ++i) {
         eng::Object& piece = scene.CreateTemplateChild(eng::Cat("Piece ", i), bits);
-        piece.SetLocalPosition(eng::Vector3((static_cast<float>(i) - 1.0f) * pieceSize.x, 0.0f, 0.0f));
+        const eng::Vector3 at((static_cast<float>(i) + 0.5f) * slot - size.x * 0.5f, size.y * 0.5f, 0.0f);
         auto* body = piece.AddComponent<eng::Rigidbody>();
         body->isKinematic = true;
         body->mass = 0.2f;
         auto* box = piece.AddComponent<eng::BoxCollider>();
         box->size = pieceSize;
-        box->center = eng::Vector3(0.0f, pieceSize.y * 0.5f, 0.0f);
-        AddMesh(piece, eng::PrimitiveShape::Box, pieceSize, eng::Vector3(0.0f, pieceSize.y * 0.5f, 0.0f), color);
+        box->center = at;
+        AddMesh(piece, eng::PrimitiveShape::Box, pieceSize, at, color);
     }
 
     auto* hit = root.AddComponent<HitObject>();
@@ -70,13 +77,14 @@ eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size
 }
 
 // A catchable item: a trigger tagged "Catchable" and its looping idle animation.
-eng::Object& MakeCatchable(eng::Scene& scene, const char* name, eng::Vector4 color) {
+eng::Object& MakeCatchable(eng::Scene& scene, const char* name, eng::PrimitiveShape shape, eng::Vector3 size,
+                           eng::Vector4 color) {
     eng::Object& item = scene.CreateTemplate(name);
     item.SetTag("Catchable");
     auto* sphere = item.AddComponent<eng::SphereCollider>();
     sphere->isTrigger = true;
     sphere->radius = 0.3f;
-    AddMesh(item, eng::PrimitiveShape::Sphere, eng::Vector3(0.4f), eng::Vector3(0.0f), color);
+    AddMesh(item, shape, size, eng::Vector3(0.0f), color);
     auto* clips = item.AddComponent<eng::ClipPlayer>();
     eng::AnimationClip loop;
     loop.name = "Catchable_Loop";
@@ -125,8 +133,11 @@ void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
     lib.Add(kPoseEffect, MakeEffect(scene, kPoseEffect, eng::Vector4(1.0f, 0.5f, 0.9f, 1.0f), 0.6f));
     lib.Add(kCatchEffect, MakeEffect(scene, kCatchEffect, eng::Vector4(1.0f, 0.8f, 0.9f, 1.0f), 0.5f));
     lib.Add(kBadCatchEffect, MakeEffect(scene, kBadCatchEffect, eng::Vector4(0.4f, 0.8f, 0.2f, 1.0f), 0.5f));
-    lib.Add(kFlowers, MakeCatchable(scene, kFlowers, eng::Vector4(1.0f, 0.4f, 0.6f, 1.0f)));
-    lib.Add(kCactus, MakeCatchable(scene, kCactus, eng::Vector4(0.2f, 0.6f, 0.2f, 1.0f)));
+    // A round pink bunch to catch, a tall green cactus to let go.
+    lib.Add(kFlowers, MakeCatchable(scene, kFlowers, eng::PrimitiveShape::Sphere, eng::Vector3(0.4f),
+                                    eng::Vector4(1.0f, 0.4f, 0.6f, 1.0f)));
+    lib.Add(kCactus, MakeCatchable(scene, kCactus, eng::PrimitiveShape::Cylinder, eng::Vector3(0.22f, 0.5f, 0.22f),
+                                   eng::Vector4(0.2f, 0.6f, 0.2f, 1.0f)));
 
     // The floating feedback text: a label that removes itself.
     eng::Object& text = scene.CreateTemplate(kFeedbackText);
@@ -137,10 +148,13 @@ void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
     l->horizontalAlignment = eng::HorizontalAlignment::Center;
     lib.Add(kFeedbackText, text);
 
+    // The obstacle kinds: low and wide, a box, a row of suitcases; all clear a jump's height.
     lib.Add(kBarrier, MakeObstacle(scene, kBarrier, eng::Vector3(1.0f, 0.45f, 0.25f),
-                                   eng::Vector4(0.9f, 0.2f, 0.3f, 1.0f), hitFx));
+                                   eng::Vector4(0.9f, 0.2f, 0.3f, 1.0f), hitFx, 3));
     lib.Add(kCrate, MakeObstacle(scene, kCrate, eng::Vector3(0.6f, 0.5f, 0.6f), eng::Vector4(0.6f, 0.4f, 0.2f, 1.0f),
-                                 hitFx));
+                                 hitFx, 2));
+    lib.Add(kSuitcases, MakeObstacle(scene, kSuitcases, eng::Vector3(1.1f, 0.4f, 0.35f),
+                                     eng::Vector4(0.2f, 0.3f, 0.8f, 1.0f), hitFx, 4));
 
     // The pickup: a coin in a trigger tagged "Pickup".
     eng::Object& pickup = scene.CreateTemplate(kPickup);

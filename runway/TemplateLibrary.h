@@ -23,6 +23,7 @@ public:
     static constexpr const char* kCatchableTrigger = "FlowerTrigger";
     static constexpr const char* kBarrier = "ObstacleBarrier";
     static constexpr const char* kCrate = "ObstacleCrate";
+    static constexpr const char* kSuitcases = "ObstacleSuitcases";
     static constexpr const char* kHitEffect = "FX_Hit";
     static constexpr const char* kPickupEffect = "FX_Pickup";
     static constexpr const char* kExplosionEffect = "FX_Explosion";

@@ -11,6 +11,7 @@
 
 namespace eng {
 class Object;
+class Scene;
 }  // namespace eng
 
 class AudienceController : public eng::Component {
@@ -31,4 +32,19 @@ public:
     void RestoreAudience();
     // Adds this object's descendants tagged tag to nList, depth first.
     void FindObjectwithTag(const std::string& tag);
+
+    // --- Scene content: stands of spectators along a runway ---
+    struct CrowdLook {
+        std::vector<eng::Ref<eng::Object>> crowd;  // spectator templates (tag "Audience")
+        std::vector<eng::Material> crowdMat;
+    };
+    // Spectator templates and their colours, shared by every level's stands.
+    static CrowdLook BuildCrowdLook(eng::Scene& scene);
+    // An "Audience" object under parent with seats ("AudiencePoint") beside every leg of the
+    // waypoint chain, facing it and clear of every leg.
+    static AudienceController& BuildStands(eng::Scene& scene, eng::Object& parent,
+                                           const std::vector<eng::Vector3>& waypoints, const CrowdLook& look);
+
+private:
+    void Collect(eng::Object& under, const std::string& tag);
 };

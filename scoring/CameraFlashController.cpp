@@ -1,9 +1,51 @@
 #include "scoring/CameraFlashController.h"
 
+#include "audio/SoundController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Renderable.h"
+
 void CameraFlashController::Update() {
-    // Filled with the feedback and crowd work.
+    eng::Light* light = directionalLight.get();
+    if (!doingFlashes) {
+        // Switched off in the middle of a flash: do not leave the stage lit until next time.
+        if (timeUntilFlashEnds > 0.0f) {
+            timeUntilFlashEnds = 0.0f;
+            if (light) light->intensity = regularIntensity;
+        }
+        return;
+    }
+    if (!light && !warnedLight_) {
+        warnedLight_ = true;
+        eng::Log::Warning("CameraFlashController: no light to flash");
+    }
+    const float dt = time().deltaTime;
+
+    if (timeUntilFlashEnds > 0.0f) {
+        timeUntilFlashEnds -= dt;
+        if (timeUntilFlashEnds <= 0.0f) {
+            timeUntilFlashEnds = 0.0f;
+            if (light) light->intensity = regularIntensity;
+        }
+    }
+
+    timeUntilNextFlash -= dt;
+    if (timeUntilNextFlash <= 0.0f) {
+        timeUntilFlashEnds = flashDuration;
+        if (fastMode) {
+            if (light) light->intensity = bigFlashIntensity;
+            timeUntilNextFlash = eng::RandomReal(minDelayFast, maxDelayFast);
+            if (SoundController* sound = soundCont.get()) sound->Camera(1.5f);
+        } else {
+            if (light) light->intensity = flashIntensity;
+            timeUntilNextFlash = eng::RandomReal(minDelay, maxDelay);
+            if (SoundController* sound = soundCont.get()) sound->Camera(1.0f);
+        }
+    }
 }
 
-void CameraFlashController::ChangeModes(bool /*fast*/) {
-    // Filled with the feedback and crowd work.
+void CameraFlashController::ChangeModes(bool fast) {
+    fastMode = fast;
+    if (fast) timeUntilNextFlash = 0.1f;
 }

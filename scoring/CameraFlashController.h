@@ -30,4 +30,7 @@ public:
     // --- Feedback and crowd effects (CameraFlashController.cpp) ---
     void Update() override;
     void ChangeModes(bool fast);
+
+private:
+    bool warnedLight_ = false;
 };

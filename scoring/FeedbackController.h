@@ -42,6 +42,8 @@ public:
     eng::Vector3 offset{0.0f};  // added to each emitter position
     std::vector<eng::Ref<eng::Object>> emitters;  // found at level start
     eng::Ref<eng::Label> mText;  // the text inside textFX, found at creation
+    // Where floating-text copies go (a screen canvas, so they are drawn); none: the scene root.
+    eng::Ref<eng::Object> textParent;
 
     // --- Feedback (FeedbackController.cpp) ---
     void Awake() override;  // finds mText
@@ -54,4 +56,13 @@ public:
     void FeedbackFailPose(const std::string& text);
     void SuccessText(const std::string& text, const std::string& actionType, float scale);
     void FailText(const std::string& text);
+
+private:
+    // The floating text: text, else a random entry of pool; no copy when both are empty.
+    // scale none keeps the template's scale. Then effect is switched on.
+    void ShowText(const std::string& text, const std::vector<std::string>& pool, const float* scale,
+                  const eng::Ref<eng::Object>& effect);
+    // A scene fault worth one line, not one per event.
+    void WarnOnce(const std::string& what);
+    std::vector<std::string> warned_;
 };

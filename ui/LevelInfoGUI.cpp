@@ -1,5 +1,9 @@
 #include "ui/LevelInfoGUI.h"
 
+#include <memory>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -11,11 +15,36 @@ void LevelInfoGUI::OnEnable() {
     // Filled with the level-select and result screen work.
 }
 
+namespace {
+
+// The curtain's animator: "LevelInfo" true draws the curtains in, false opens them again.
+constexpr const char* kCurtainController = R"({
+  "name": "LevelInfoCurtain",
+  "parameters": [{"name": "LevelInfo", "type": "bool", "default": false}],
+  "layers": [{
+    "name": "Base",
+    "states": [
+      {"name": "CurtainsUp", "loop": true,
+       "transitions": [{"to": "CurtainsDown", "conditions": [{"parameter": "LevelInfo", "mode": "true"}], "duration": 0}]},
+      {"name": "CurtainsDown", "clip": "UI_CurtainsDown", "length": 0.5,
+       "transitions": [{"to": "CurtainsUp", "conditions": [{"parameter": "LevelInfo", "mode": "false"}], "duration": 0}]}
+    ]
+  }]
+})";
+
+const std::shared_ptr<const eng::AnimatorController>& CurtainController() {
+    static const auto controller = eng::AnimatorController::FromJson(kCurtainController, "LevelInfoCurtain");
+    return controller;
+}
+
+}  // namespace
+
 LevelInfoGUI& LevelInfoGUI::Build(eng::Scene& scene, eng::Object& parent) {
     using namespace ui_build;
     eng::Object& root = Panel(scene, parent, "LevelInfo");
     root.SetActive(false);
     auto* info = root.AddComponent<LevelInfoGUI>();
+    root.AddComponent<eng::Animator>(CurtainController());
     eng::Object& curtains = Panel(scene, root, "Curtains", true);
     Text(scene, curtains, "LocationName", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -160.0f), eng::Vector2(900.0f, 100.0f), "", 72.0f);
     eng::Image& background =

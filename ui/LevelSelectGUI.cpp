@@ -1,5 +1,7 @@
 #include "ui/LevelSelectGUI.h"
 
+#include <array>
+
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -11,6 +13,26 @@ void LevelSelectGUI::Refresh() {
     // Filled with the level-select and result screen work.
 }
 
+namespace {
+
+// The decorations on each location button, in the screen's order: completed, locked, unused,
+// next to complete, unused, and the reward badge that dims while the bonus is not ready.
+constexpr std::array<const char*, 6> kLocationStates = {"Completed", "Locked", "State2", "NextToComplete", "State4", "RewardBadge"};
+// On the World Tour button: locked at 1, open at 3.
+constexpr std::array<const char*, 5> kWorldTourStates = {"State0", "Locked", "State2", "Unlocked", "State4"};
+
+// A small badge in a corner of its button, hidden until Refresh decides.
+eng::Object& Decoration(eng::Scene& scene, eng::Button& button, size_t index, const char* name) {
+    const float x = 270.0f - 60.0f * static_cast<float>(index);
+    eng::Image& badge = ui_build::Picture(scene, button.object(), name, eng::Vector2(0.5f), eng::Vector2(x, 50.0f),
+                                          eng::Vector2(48.0f, 48.0f));
+    badge.raycastTarget = false;  // taps go to the button
+    badge.object().SetActive(false);
+    return badge.object();
+}
+
+}  // namespace
+
 LevelSelectGUI& LevelSelectGUI::Build(eng::Scene& scene, eng::Object& parent) {
     using namespace ui_build;
     eng::Object& root = Panel(scene, parent, "LevelSelect", true);
@@ -19,12 +41,18 @@ LevelSelectGUI& LevelSelectGUI::Build(eng::Scene& scene, eng::Object& parent) {
     static const char* kNames[4] = {"LONDON", "LOS ANGELES", "NEW YORK", "PARIS"};
     for (int i = 0; i < 4; ++i) {
         const float y = 500.0f - 260.0f * static_cast<float>(i);
-        screen->locButtons[static_cast<size_t>(i)] = eng::Ref<eng::Button>(&ButtonWithText(
-            scene, root, eng::Cat("LocationButton", i), eng::Vector2(0.5f), eng::Vector2(0.0f, y), eng::Vector2(640.0f, 160.0f), kNames[i]));
+        eng::Button& button = ButtonWithText(scene, root, eng::Cat("LocationButton", i), eng::Vector2(0.5f),
+                                             eng::Vector2(0.0f, y), eng::Vector2(640.0f, 160.0f), kNames[i]);
+        screen->locButtons[static_cast<size_t>(i)] = eng::Ref<eng::Button>(&button);
+        for (size_t n = 0; n < kLocationStates.size(); ++n)
+            screen->locButtonStates[6 * static_cast<size_t>(i) + n] = eng::Ref<eng::Object>(&Decoration(scene, button, n, kLocationStates[n]));
         screen->prizeText[static_cast<size_t>(i)] = eng::Ref<eng::Label>(&Text(
             scene, root, eng::Cat("PrizeText", i), eng::Vector2(0.5f), eng::Vector2(0.0f, y - 100.0f), eng::Vector2(640.0f, 50.0f), "", 30.0f));
     }
-    screen->wtButton = eng::Ref<eng::Button>(&ButtonWithText(scene, root, "WorldTourButton", eng::Vector2(0.5f),
-                                                             eng::Vector2(0.0f, -560.0f), eng::Vector2(640.0f, 160.0f), "WORLD TOUR"));
+    eng::Button& wt = ButtonWithText(scene, root, "WorldTourButton", eng::Vector2(0.5f), eng::Vector2(0.0f, -560.0f),
+                                     eng::Vector2(640.0f, 160.0f), "WORLD TOUR");
+    screen->wtButton = eng::Ref<eng::Button>(&wt);
+    for (size_t n = 0; n < kWorldTourStates.size(); ++n)
+        screen->wtButtonStates[n] = eng::Ref<eng::Object>(&Decoration(scene, wt, n, kWorldTourStates[n]));
     return *screen;
 }

@@ -267,7 +267,7 @@ TEST_F(RunnerTest, AtThePoseSpotTheModelWaitsThenPosesAndWalksBack) {
     fx().Step(60);
     EXPECT_LT(eng::Distance(model().position(), spot), 1e-3f);  // waits in place
 
-    pc().DebugPoseSucceeded();
+    pc().OnSuccessfulPose(95);
     EXPECT_TRUE(pc().doingPoseAnim);
     EXPECT_FALSE(pc().waitingForPose);
     ASSERT_TRUE(fx().StepUntil([&] { return pc().direction == -1; }, 600));
