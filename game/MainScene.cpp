@@ -405,40 +405,24 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.poseTimer = pose.timer;
     ms.drawDetector = pose.drawDetector;
 
-    eng::Object& wardrobeObj = Panel(scene, canvasObj, "Wardrobe");
-    wardrobeObj.SetActive(false);
-    ms.wardrobe = wardrobeObj.AddComponent<WardrobeGUI>();  // its tiles and panels come with the wardrobe work
-    eng::Object& storeObj = Panel(scene, canvasObj, "CoinStore", true);
-    storeObj.SetActive(false);
-    ms.store = storeObj.AddComponent<CurrencyStoreGUI>();  // its tier labels come with the coin-store work
-    ms.store->gameCont = gcRef;
-    ms.store->services = services;
 
     ms.tutCont = scene.CreateObject("TutorialController").AddComponent<TutorialController>();
     ms.tutCont->gameController = gcRef;
     BuildTutorialOverlays(scene, canvasObj, *ms.tutCont);
 
-    // --- the dressing room: its own model, camera and scenery, hidden until the wardrobe opens
-    eng::Object& dressingRoom = scene.CreateObject("DressingRoom");
-    dressingRoom.SetActive(false);
-    dressingRoom.SetPosition(eng::Vector3(0.0f, 0.0f, -50.0f));
-    Figure dressingModel = BuildFigure(scene, &dressingRoom, "DressingModel", modelController);
-    eng::Object& dressingCamObj = scene.CreateObject("DressingRoomCamera", &dressingRoom);
-    dressingCamObj.SetLocalPosition(eng::Vector3(0.0f, 1.2f, -3.0f));
-    auto* dressingCam = dressingCamObj.AddComponent<eng::Camera>();
+    // --- the wardrobe and its dressing room (own model, camera and scenery), hidden until opened
+    const WardrobeGUI::SceneParts wardrobe = WardrobeGUI::Build(scene, canvasObj, modelController);
+    ms.wardrobe = wardrobe.screen;
     ms.wardrobe->gameCont = gcRef;
-    ms.wardrobe->charBuilder = RefTo(dressingModel.builder);
-    ms.wardrobe->modelAnimator = RefTo(dressingModel.animator);
     ms.wardrobe->services = services;
-    for (const char* name : {"CameraPosBody", "CameraPosHead", "CameraPosFeet"}) {
-        eng::Object& anchor = scene.CreateObject(name, &dressingRoom);
-        const float y = std::string(name) == "CameraPosHead" ? 1.6f : std::string(name) == "CameraPosFeet" ? 0.3f : 1.0f;
-        anchor.SetLocalPosition(eng::Vector3(0.0f, y, -2.5f));
-        eng::Ref<eng::Object>& slot = std::string(name) == "CameraPosHead"   ? ms.wardrobe->cameraPosHead
-                                      : std::string(name) == "CameraPosFeet" ? ms.wardrobe->cameraPosFeet
-                                                                             : ms.wardrobe->cameraPosBody;
-        slot = RefTo(&anchor);
-    }
+    eng::Object& dressingRoom = *wardrobe.dressingRoom;
+    eng::Camera* dressingCam = wardrobe.camera;
+    // The coin store opens over the wardrobe, so it comes after it.
+    eng::Object& storeObj = Panel(scene, canvasObj, "CoinStore", true);
+    storeObj.SetActive(false);
+    ms.store = storeObj.AddComponent<CurrencyStoreGUI>();  // its tier labels come with the coin-store work
+    ms.store->gameCont = gcRef;
+    ms.store->services = services;
     eng::Object& promo = scene.CreateObject("PromoENV");
     promo.SetActive(false);
 
