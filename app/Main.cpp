@@ -25,7 +25,6 @@
 #include "engine/core/Culture.h"
 #include "engine/core/DateTime.h"
 #include "engine/input/Input.h"
-#include "gesture/Recognizer.h"
 #include "game/GameRuntime.h"
 #include "game/GameController.h"
 #include "game/MainScene.h"
@@ -117,7 +116,6 @@ int main(int argc, char** argv) {
         eng::Clock::SetSource([startTicks, &runtime] {
             return startTicks + static_cast<int64_t>(runtime.timeSeconds() * eng::DateTime::TicksPerSecond);
         });
-        Recognizer::SetWaitOnFirstPoll(true);
     }
     eng::PreferenceStore* prefs = runtime.services().preferences;
     if (replay && prefs) {

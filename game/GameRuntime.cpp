@@ -1,5 +1,7 @@
 #include "game/GameRuntime.h"
 
+#include "gesture/Recognizer.h"
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -22,6 +24,9 @@ GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
 
     scene_ = std::make_unique<eng::Scene>();
     scene_->time().fixedDeltaTime = config.fixedDeltaTime;
+    // A fixed-step run (tests, headless, replays) must not depend on how fast worker threads are:
+    // pose recognitions then always answer on the frame after they start.
+    Recognizer::SetWaitOnFirstPoll(config.fixedDeltaTime > 0.0f);
     eng::MainThreadQueue* queue = &scene_->mainThread();
 
     services_ = config.supplied;
