@@ -127,6 +127,7 @@ void AutoPlayer::Update() {
     result_.seconds = time().time - startTime_;
     result_.frames = time().frameCount - startFrame_;
 
+    if (eng::Input* input = eng::Input::For(scene())) turnSwiper_.Update(*input);
     if (pc->waitingForPose) return;  // the pose is being drawn
     DoActions(*pc);
     if (pc->didNecessarySwipe || pc->walkingToPose || pc->doingPoseAnim || pc->ignoringInput > 0.0f) return;
@@ -137,9 +138,14 @@ void AutoPlayer::Update() {
     const auto& points = pc->path->runwayPoints;
     if (pc->curPoint < 0 || static_cast<size_t>(pc->curPoint) >= points.size() || !points[pc->curPoint]) return;
     const float dist = eng::Distance(pc->object().position(), points[pc->curPoint]->object().position());
-    // In the grace period the point is already behind: swipe at once.
     if (MissesThisTurn()) return;
-    if (dist <= swipeLead || pc->inGracePeriod) pc->OnSwipe(next);
+    eng::Input* input = eng::Input::For(scene());
+    if (!input) return;
+    // Through the real input path: a swipe on the screen, timed for the turn point (in the grace
+    // period the point is already behind, so at once).
+    const float gameSpeed = gameCont ? gameCont->gameSpeed : 1.0f;
+    turnSwiper_.lead = swipeLead;
+    turnSwiper_.Want(next, dist, pc->speed * gameSpeed * time().deltaTime, pc->inGracePeriod, *input, scene());
 }
 
 void AutoPlayer::Finish(bool won) {
@@ -150,7 +156,10 @@ void AutoPlayer::Finish(bool won) {
     if (PlayerController* pc = runner.get()) result_.reasonForLoss = won ? "" : pc->reasonForLoss;
     result_.seconds = time().time - startTime_;
     result_.frames = time().frameCount - startFrame_;
-    if (eng::Input* input = eng::Input::For(scene())) poseDrawer_.Stop(*input);
+    if (eng::Input* input = eng::Input::For(scene())) {
+        poseDrawer_.Stop(*input);
+        turnSwiper_.Stop(*input);
+    }
     Unsubscribe();
     onLevelFinished.Raise(result_);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bot/ActionTapper.h"
+#include "bot/TurnSwiper.h"
 #include "bot/PoseDrawer.h"
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
@@ -87,6 +88,7 @@ private:
     int64_t startFrame_ = 0;
     BotPoseDrawer poseDrawer_;
     BotActionTapper actionTapper_;
+    BotTurnSwiper turnSwiper_;
     AutoPlayResult result_;
     uint64_t endToken_ = 0;    // on the runner's onRunEnded
     uint64_t gradeToken_ = 0;  // on the runner's onTurnGraded

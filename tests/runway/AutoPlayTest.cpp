@@ -37,7 +37,10 @@ TEST(AutoPlay, LondonLevelZeroIsWalkedOutAndBackAndWonOnce) {
         },
         60 * 120));
     EXPECT_TRUE(sawLastLeg);
-    EXPECT_FLOAT_EQ(ignoringAtLastLeg, 2.0f);
+    // Set to 2 s by the turn onto the last leg; the runner may already have counted down the
+    // frame in which the swipe landed.
+    EXPECT_LE(ignoringAtLastLeg, 2.0f);
+    EXPECT_GE(ignoringAtLastLeg, 2.0f - 1.0f / 60.0f - 1e-4f);
     EXPECT_TRUE(fx.log().Contains("NO ACTION: IsTutorial"));
     EXPECT_FALSE(fx.log().ContainsPart("OnSwipe:"));
 
