@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,19 @@ Slots SlotsOf(SoundController& s) {
                    {"menuMusic", &s.menuMusic},
                    {"gameMusic", &s.gameMusic}};
     return slots;
+}
+
+// Effects render the same in every scene of a process, and never unload: made once per recipe
+// text (the tests build many scenes). Songs are made per scene so unloading frees them.
+std::shared_ptr<eng::AudioClip> SharedEffect(const std::string& recipe, const std::string& text) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<eng::AudioClip>, std::less<>> built;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string key = recipe + '\n' + text;
+    if (auto it = built.find(key); it != built.end()) return it->second;
+    std::shared_ptr<eng::AudioClip> clip = eng::Synth::Build(recipe, text, true);
+    if (clip) built.emplace(std::move(key), clip);
+    return clip;
 }
 
 class Builder {
@@ -117,7 +131,7 @@ private:
         if (it == clips_.end()) {
             std::shared_ptr<eng::AudioClip> clip;
             if (auto text = eng::Resources::LoadText(kFolder, recipe)) {
-                clip = eng::Synth::Build(recipe, *text, false);
+                clip = stream ? eng::Synth::Build(recipe, *text, false) : SharedEffect(recipe, *text);
                 if (clip) ++result.clips;
             } else {
                 eng::Log::Error(eng::Cat("SoundBank '", bank_, "': recipe '", recipe, "' not found in ", kFolder));

@@ -470,6 +470,10 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
         OnClick(*b, [gcRef] {
             if (GameController* g = gcRef.get()) g->LevelSelectPlayWorldTourMode();
         });
+    if (eng::Button* b = ButtonNamed(*ms.locationCompleted->gameObject(), "ContinueButton"))
+        OnClick(*b, [gcRef] {
+            if (GameController* g = gcRef.get()) g->LocationCompletedContinue();
+        });
     // The curtain's start button lifts the curtain off the screen it was drawn over, then starts.
     eng::Ref<eng::Object> levelInfoRef(ms.levelInfo->gameObject());
     if (eng::Button* b = ms.levelInfo->levelInfoButton.get())
