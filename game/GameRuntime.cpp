@@ -18,6 +18,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "online/BackendClient.h"
+#include "runway/Layers.h"
 
 GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
     if (config.seedGiven) eng::Random::SeedShared(config.seed);
@@ -72,6 +73,7 @@ GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
     input_ = std::make_unique<eng::Input>(*scene_);
     events_ = std::make_unique<eng::EventSystem>(*scene_, *input_);
     physics_ = std::make_unique<eng::PhysicsWorld>();
+    physics_->IgnoreLayerCollision(layers::kDebris, layers::kPlayer);
     animation_ = std::make_unique<eng::AnimationSystem>();
     audio_ = config.mixer ? std::make_unique<eng::AudioSystem>(*config.mixer) : std::make_unique<eng::AudioSystem>();
     scene_->AddSystem(physics_.get());

@@ -12,6 +12,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/ui/Graphic.h"
 #include "runway/HitObject.h"
+#include "runway/Layers.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size
     const eng::Vector3 pieceSize(slot - kGap, size.y - kGap, size.z - kGap);
     for (int i = 0; i < pieceCount; ++i) {
         eng::Object& piece = scene.CreateTemplateChild(eng::Cat("Piece ", i), bits);
+        piece.SetLayer(layers::kDebris);
         const eng::Vector3 at((static_cast<float>(i) + 0.5f) * slot - size.x * 0.5f, size.y * 0.5f, 0.0f);
         auto* body = piece.AddComponent<eng::Rigidbody>();
         body->isKinematic = true;

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -51,6 +52,7 @@ struct Body {
 struct Col {
     Collider* c = nullptr;
     int body = -1;  // -1: static
+    int layer = 0;  // of the collider's object
     bool trigger = false;
     Shape local;    // in the body's frame
     Shape world;
@@ -135,12 +137,38 @@ struct PhysicsWorld::State {
     std::vector<Record> newPairs;
     std::vector<Call> calls;
     std::unordered_set<const Collider*> reportedBroken;  // each one logged once
+    // Bit b of collides[a]: layers a and b meet. Every pair meets until told otherwise.
+    std::array<uint32_t, 32> collides;
+    State() { collides.fill(~0u); }
 };
 
 PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 size_t PhysicsWorld::touchingPairCount() const { return state_->pairs.size(); }
+
+namespace {
+bool IsLayer(int layer) { return layer >= 0 && layer < 32; }
+}  // namespace
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (!IsLayer(a) || !IsLayer(b)) {
+        Log::Error(Cat("PhysicsWorld: no layer pair (", a, ", ", b, "); layers are 0 to 31"));
+        return;
+    }
+    auto set = [&](int x, int y) {
+        const uint32_t bit = 1u << static_cast<uint32_t>(y);
+        auto& mask = state_->collides[static_cast<size_t>(x)];
+        mask = ignore ? (mask & ~bit) : (mask | bit);
+    };
+    set(a, b);
+    set(b, a);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (!IsLayer(a) || !IsLayer(b)) return true;
+    return (state_->collides[static_cast<size_t>(a)] >> static_cast<uint32_t>(b)) & 1u;
+}
 
 void PhysicsWorld::Step(Scene& scene, FramePhase phase) {
     if (phase != FramePhase::Physics) return;
@@ -275,6 +303,7 @@ void PhysicsWorld::Simulate(Scene& scene, float dt) {
         col.c = c;
         col.body = bi;
         col.trigger = c->isTrigger;
+        col.layer = o->layer();
         col.world = physics::WorldShape(*c);
         const Bounds wb = physics::ShapeBounds(col.world);
         if (!std::isfinite(wb.min.x + wb.min.y + wb.min.z + wb.max.x + wb.max.y + wb.max.z)) {
@@ -369,6 +398,7 @@ void PhysicsWorld::Simulate(Scene& scene, float dt) {
         if (A.box.min[ax1] > B.box.max[ax1] || B.box.min[ax1] > A.box.max[ax1]) return;
         if (A.box.min[ax2] > B.box.max[ax2] || B.box.min[ax2] > A.box.max[ax2]) return;
         if (A.body >= 0 && A.body == B.body) return;
+        if (!LayersCollide(A.layer, B.layer)) return;
         const bool trig = A.trigger || B.trigger;
         if (!trig) {
             const bool dynA = A.body >= 0 && s.bodies[static_cast<size_t>(A.body)].dynamic;

@@ -55,6 +55,11 @@ public:
     static std::vector<Collider*> OverlapSphere(const Scene& scene, const Vector3& center, float radius,
                                                 bool includeTriggers = false);
 
+    // Colliders on layers a and b (0 to 31) pass through each other and raise no trigger
+    // events; by default every pair of layers meets.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool LayersCollide(int a, int b) const;
+
     // Pairs touching or overlapping after the last step (contacts and triggers).
     size_t touchingPairCount() const;
 

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Renderable.h"
+#include "engine/ui/Graphic.h"
 #include "runway/RunwayCamera.h"
 #include "tests/runway/ActionTestLevel.h"
 #include "ui/GameGUI.h"
@@ -98,6 +99,9 @@ TEST_F(JumpTest, RunningIntoAnObstacleIsAHitWithoutAJump) {
     EXPECT_NEAR(FramesUntil([&] { return !pc().playerAnimCtrl->GetBool("Stumble"); }), 48, 1);
     EXPECT_TRUE(pc().playing);
     EXPECT_GT(model().position().z, 2.0f);
+    // The pieces fly off at 100 units a second through the model without knocking it aside.
+    EXPECT_NEAR(model().position().x, 0.0f, 1e-3f);
+    EXPECT_LT(glm::length(pc().playerRB->velocity), 1.0f);
 }
 
 TEST_F(JumpTest, AnObstacleAcrossASidewaysLegIsHitToo) {
@@ -193,11 +197,12 @@ TEST_F(JumpTest, PickupsPayTheCoinMultiplierAndVanish) {
     fx().gc().curCoinMultiplier = 3;
     fx().gc().playerData.bonusCoinz = 0;
     Start();
-    fx().main().hud->dirty = false;
+    const int64_t coins = fx().gc().playerData.coins;
     ASSERT_TRUE(WalkToZ(0.5f));
     EXPECT_EQ(fx().log().Count("Hit Pickup"), 1);
     EXPECT_EQ(fx().gc().playerData.bonusCoinz, 3);
-    EXPECT_TRUE(fx().main().hud->dirty);
+    // The pickup marks the HUD for a redraw, which shows the level's Coinz at once.
+    EXPECT_EQ(fx().main().hud->currencyText->text, std::to_string(coins + 3));
     eng::Object* coin = path().pickupParent->GetChild(0);
     ASSERT_NE(coin, nullptr);
     EXPECT_FALSE(coin->GetComponent<HitObject>()->obst->enabled());

@@ -2,6 +2,8 @@
 
 #include "PhysicsTestSupport.h"
 
+#include "engine/core/Log.h"
+
 using namespace physics_test;
 
 namespace {
@@ -230,4 +232,34 @@ TEST_F(Rules, QueriesFindSolidCollidersAndSkipTriggersUnlessAsked) {
     EXPECT_EQ(near[0]->gameObject()->name(), "Ball");
     EXPECT_EQ(PhysicsWorld::OverlapSphere(scene, Vector3(0, 2, 0), 0.5f).size(), 0u);
     EXPECT_EQ(PhysicsWorld::OverlapSphere(scene, Vector3(0, 2, 0), 0.5f, true).size(), 1u);
+}
+
+TEST_F(Rules, IgnoredLayersPassThroughEachOtherSilentlyAndStillMeetTheRest) {
+    physics.gravity = Vector3(0.0f);
+    physics.IgnoreLayerCollision(10, 8);
+    EXPECT_FALSE(physics.LayersCollide(8, 10));  // both ways
+    EXPECT_TRUE(physics.LayersCollide(10, 10));
+    EXPECT_TRUE(physics.LayersCollide(10, 0));
+
+    // A fast light piece flung through the model: it neither pushes it nor is reported.
+    Object& model = Walker("Model", Vector3(0, 0, 0));
+    model.SetLayer(8);
+    Object& piece = Thing("Piece", Kind::Dynamic, false, -1.0f);
+    piece.SetLayer(10);
+    piece.GetComponent<Rigidbody>()->mass = 0.2f;
+    piece.GetComponent<Rigidbody>()->velocity = Vector3(100.0f, 0, 0);
+    Object& wall = Thing("Wall", Kind::Static, false, 3.0f);
+    Frames(3);
+    EXPECT_EQ(glm::length(model.GetComponent<Rigidbody>()->velocity), 0.0f);
+    EXPECT_TRUE(model.GetComponent<Probe>()->heard.empty());
+    EXPECT_LT(piece.position().x, 3.0f);  // the wall on layer 0 still stops it
+    EXPECT_GE(piece.GetComponent<Probe>()->Count("CollisionEnter", "Wall"), 1);
+    (void)wall;
+
+    // Meeting again once allowed; a layer out of range is refused with a line.
+    physics.IgnoreLayerCollision(10, 8, false);
+    EXPECT_TRUE(physics.LayersCollide(8, 10));
+    ScopedLogCapture log;
+    physics.IgnoreLayerCollision(32, 0);
+    EXPECT_TRUE(log->Contains("PhysicsWorld: no layer pair (32, 0); layers are 0 to 31"));
 }
