@@ -34,6 +34,7 @@
 #include "online/CurrencyStoreGUI.h"
 #include "online/PlayFabWrappers.h"
 #include "runway/CatchableController.h"
+#include "runway/Layers.h"
 #include "runway/LevelLoader.h"
 #include "runway/PlayerController.h"
 #include "runway/PoseScreen.h"
@@ -326,6 +327,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     Figure model = BuildFigure(scene, nullptr, "Player", modelController);
     eng::Object& player = *model.root;
     ms.player = &player;
+    player.SetLayer(layers::kPlayer);
     auto* body = player.AddComponent<eng::Rigidbody>();
     body->freezeRotation = true;
     body->isKinematic = true;  // stands still until a run starts
@@ -373,7 +375,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
         eng::Object& locObj = scene.CreateObject(ToString(loc), &locationsRoot);
         locObj.SetActive(false);
         auto* location = locObj.AddComponent<RunwayLocation>();
-        location->Levels = LoadLocationLevels(scene, locObj, LowerCase(ToString(loc)), &lib);
+        if (config.loadLevels[i]) location->Levels = LoadLocationLevels(scene, locObj, LowerCase(ToString(loc)), &lib);
         ms.locations[i] = location;
         gc.locations[i] = RefTo(location);
         for (const auto& level : location->Levels)

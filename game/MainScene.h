@@ -61,6 +61,9 @@ struct MainSceneConfig {
     float modelSpeed = 2.5f;  // world units per second at game speed 1
     float jumpVert = 3.4f;
     float jumpHoriz = 0.5f;
+    // Which locations get their content levels, by Locations index; a test scene leaves some
+    // empty to lay its own runways there.
+    std::array<bool, 4> loadLevels{true, true, true, true};
 };
 
 // Pointers into the built scene (the scene owns everything).

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Renderable.h"
 #include "engine/scene/Scene.h"
@@ -223,6 +224,40 @@ std::vector<eng::Ref<eng::Object>> ResolveTemplates(const std::vector<std::strin
     return out;
 }
 
+// [r, g, b] or [r, g, b, a], each part from 0 to 1.
+bool ReadColor(Reader& r, const Json& value, eng::Vector4& out, std::string_view where) {
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) {
+        r.Fail(where, "must be a colour [r, g, b] or [r, g, b, a]");
+        return false;
+    }
+    eng::Vector4 c(1.0f);
+    for (size_t i = 0; i < value.size(); ++i) {
+        const double v = value[i].is_number() ? value[i].get<double>() : -1.0;
+        if (!(v >= 0.0 && v <= 1.0)) {
+            r.Fail(where, "colour parts are numbers from 0 to 1");
+            return false;
+        }
+        c[static_cast<int>(i)] = static_cast<float>(v);
+    }
+    out = c;
+    return true;
+}
+
+bool ShapeNamed(const std::string& name, eng::PrimitiveShape& out) {
+    static const std::pair<const char*, eng::PrimitiveShape> kShapes[] = {
+        {"Box", eng::PrimitiveShape::Box},         {"Sphere", eng::PrimitiveShape::Sphere},
+        {"Cylinder", eng::PrimitiveShape::Cylinder}, {"Capsule", eng::PrimitiveShape::Capsule},
+        {"Plane", eng::PrimitiveShape::Plane}};
+    for (const auto& [n, shape] : kShapes)
+        if (name == n) {
+            out = shape;
+            return true;
+        }
+    return false;
+}
+
+constexpr const char* kLocationFileName = "location.json";
+
 // "07" -> 7; anything but digits -> -1.
 int IndexOfName(const std::string& stem) {
     if (stem.empty() || stem.size() > 4) return -1;
@@ -361,6 +396,91 @@ std::optional<LevelFile> LevelFile::Parse(std::string_view json, std::string_vie
     return level;
 }
 
+std::optional<LocationFile> LocationFile::Parse(std::string_view json, std::string_view sourceName) {
+    Json doc = Json::parse(json.begin(), json.end(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        eng::Log::Error(eng::Cat("Location file ", sourceName, ": not a JSON object"));
+        return std::nullopt;
+    }
+    Reader r(sourceName);
+    LocationFile file;
+    r.CheckKeys(doc, {"sky", "props"}, "");
+    if (const Json* sky = r.Member(doc, "sky")) {
+        eng::Vector4 c(1.0f);
+        if (ReadColor(r, *sky, c, "sky")) file.sky = c;
+    }
+    if (const Json* list = r.Member(doc, "props")) {
+        if (!list->is_array()) r.Fail("", "\"props\" must be a list");
+        for (size_t i = 0; !r.failed() && i < list->size(); ++i) {
+            const Json& o = (*list)[i];
+            const std::string where = eng::Cat("props[", static_cast<uint64_t>(i), "]");
+            if (!o.is_object()) {
+                r.Fail(where, "must be an object");
+                break;
+            }
+            r.CheckKeys(o, {"name", "shape", "mesh", "position", "size", "yaw", "color", "unlit"}, where);
+            Prop prop;
+            r.String(o, "name", prop.name, where);
+            std::string shape = "Box";
+            r.String(o, "shape", shape, where);
+            r.String(o, "mesh", prop.meshName, where);
+            if (!prop.meshName.empty()) {
+                if (r.Member(o, "shape") && shape != "Mesh") r.Fail(where, "a prop with a \"mesh\" has the shape \"Mesh\"");
+                prop.shape = eng::PrimitiveShape::Mesh;
+            } else if (shape == "Mesh") {
+                r.Fail(where, "the shape \"Mesh\" needs a \"mesh\" name");
+            } else if (!ShapeNamed(shape, prop.shape)) {
+                r.Fail(where, eng::Cat("unknown shape \"", shape, "\" (Box, Sphere, Cylinder, Capsule, Plane or Mesh)"));
+            }
+            if (!r.Member(o, "position")) r.Fail(where, "\"position\" is missing");
+            r.Vector(o, "position", prop.position, where);
+            r.Vector(o, "size", prop.size, where);
+            if (!r.failed() && !(prop.size.x > 0.0f && prop.size.y > 0.0f && prop.size.z > 0.0f))
+                r.Fail(eng::Cat(where, ".size"), "must be above 0 in every direction");
+            r.Number(o, "yaw", prop.yaw, where);
+            if (const Json* color = r.Member(o, "color")) ReadColor(r, *color, prop.color, eng::Cat(where, ".color"));
+            r.Bool(o, "unlit", prop.unlit, where);
+            file.props.push_back(std::move(prop));
+        }
+    }
+    if (r.failed()) {
+        eng::Log::Error(eng::Cat("Location file ", sourceName, ": ", r.error()));
+        return std::nullopt;
+    }
+    return file;
+}
+
+void LocationScenery::OnEnable() {
+    // The runway camera is the only active one that carries a RunwayCamera; the levels' camera
+    // templates are never active.
+    const RunwayCamera* runway = scene().FindFirstOfType<RunwayCamera>();
+    if (eng::Camera* cam = runway ? runway->object().GetComponent<eng::Camera>() : nullptr)
+        cam->backgroundColor = skyColor;
+}
+
+LocationScenery& BuildScenery(eng::Scene& scene, eng::Object& locationObject, const LocationFile& file) {
+    eng::Object& root = Child(scene, locationObject, "Scenery");
+    auto* scenery = root.AddComponent<LocationScenery>();
+    scenery->skyColor = file.sky.value_or(eng::Camera().backgroundColor);
+    for (size_t i = 0; i < file.props.size(); ++i) {
+        const LocationFile::Prop& p = file.props[i];
+        eng::Object& o = Child(scene, root, p.name.empty() ? eng::Cat("Prop ", static_cast<uint64_t>(i)) : p.name);
+        o.SetPosition(p.position);
+        if (p.yaw != 0.0f) o.SetRotation(eng::EulerDegrees(0.0f, p.yaw, 0.0f));
+        auto* mesh = o.AddComponent<eng::MeshRenderer>();
+        mesh->shape = p.shape;
+        mesh->meshName = p.meshName;
+        mesh->size = p.size;
+        // A prop stands on its position; a plane lies in it.
+        if (p.shape != eng::PrimitiveShape::Plane) mesh->offset = eng::Vector3(0.0f, p.size.y * 0.5f, 0.0f);
+        mesh->material.color = p.color;
+        mesh->material.unlit = p.unlit;
+        // Far from the runway: no shadows to cast there.
+        mesh->castShadows = false;
+    }
+    return *scenery;
+}
+
 RunwayPath& BuildLevel(eng::Scene& scene, eng::Object& parent, const LevelFile& level, const TemplateLibrary* templates) {
     eng::Object& root = scene.CreateObject(level.name.empty() ? std::string("Level") : level.name, &parent);
     // Inactive before anything is attached: the path gathers its waypoints when the level is
@@ -486,11 +606,17 @@ std::vector<eng::Ref<RunwayPath>> LoadLocationLevels(eng::Scene& scene, eng::Obj
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         eng::Log::Warning(eng::Cat("No levels for '", folder, "' (no folder ", dir.string(), ")"));
+        BuildScenery(scene, locationObject, LocationFile());
         return levels;
     }
     std::map<int, std::string> files;  // index -> name without extension
+    bool hasLocationFile = false;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        if (entry.path().filename() == kLocationFileName) {
+            hasLocationFile = true;
+            continue;
+        }
         const std::string stem = entry.path().stem().string();
         const int index = IndexOfName(stem);
         if (index < 0) {
@@ -505,8 +631,7 @@ std::vector<eng::Ref<RunwayPath>> LoadLocationLevels(eng::Scene& scene, eng::Obj
         }
         files[index] = stem;
     }
-    if (files.empty()) return levels;
-    levels.resize(static_cast<size_t>(files.rbegin()->first) + 1);
+    if (!files.empty()) levels.resize(static_cast<size_t>(files.rbegin()->first) + 1);
     for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
         auto it = files.find(i);
         if (it == files.end()) {
@@ -524,5 +649,17 @@ std::vector<eng::Ref<RunwayPath>> LoadLocationLevels(eng::Scene& scene, eng::Obj
         if (level->name.empty()) level->name = eng::Cat("Level ", it->second);
         levels[static_cast<size_t>(i)] = eng::Ref<RunwayPath>(&BuildLevel(scene, locationObject, *level, templates));
     }
+
+    // A faulty location file leaves the plain look; the levels play the same either way.
+    LocationFile look;
+    if (hasLocationFile) {
+        const std::string source = eng::Cat(contentFolder, "/", kLocationFileName);
+        if (auto text = eng::Resources::LoadText(contentFolder, "location")) {
+            if (auto parsed = LocationFile::Parse(*text, source)) look = std::move(*parsed);
+        } else {
+            eng::Log::Error(eng::Cat("Location file ", source, ": cannot be read"));
+        }
+    }
+    BuildScenery(scene, locationObject, look);
     return levels;
 }

@@ -5,6 +5,8 @@
 // the runway floor along every leg, out-of-bounds volumes beside and below it, the built-in
 // obstacles, the feedback emitters, the level's camera template, optional turn arrows and
 // tagged volumes.
+// A location may also have a file levels/<location>/location.json with its look around the
+// runways (the sky colour and props); see LocationFile below.
 // The format is described in content/levels/README.md.
 
 #include <optional>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Renderable.h"
 
 namespace eng {
 class Object;
@@ -80,6 +84,43 @@ RunwayPath& BuildLevel(eng::Scene& scene, eng::Object& parent, const LevelFile& 
 
 // Every level file of the content folder levels/<folder>, in index order, built under the
 // location's object. An entry is none where a file is missing from the numbering or could not be
-// read (each logged), so the others keep their indices.
+// read (each logged), so the others keep their indices. The location's scenery is built too: from
+// levels/<folder>/location.json when there is one, else the plain default (see BuildScenery).
 std::vector<eng::Ref<RunwayPath>> LoadLocationLevels(eng::Scene& scene, eng::Object& locationObject,
                                                      std::string_view folder, const TemplateLibrary* templates);
+
+// How a location looks around its runways: the sky and some decoration. Props are drawn only;
+// they have no colliders, so they can never touch a run.
+struct LocationFile {
+    struct Prop {
+        std::string name;  // of the prop's object; defaults to "Prop N"
+        eng::PrimitiveShape shape = eng::PrimitiveShape::Box;
+        std::string meshName;  // a named shape of the front end (shape Mesh)
+        eng::Vector3 position{0.0f};
+        eng::Vector3 size{1.0f};
+        float yaw = 0.0f;  // degrees about the vertical axis
+        eng::Vector4 color{1.0f};
+        bool unlit = false;
+    };
+
+    std::optional<eng::Vector4> sky;  // the runway camera's background; none: the camera's default
+    std::vector<Prop> props;
+
+    // Reads a location file; nullopt after one error line naming sourceName. Unknown keys give a
+    // warning each and are ignored.
+    static std::optional<LocationFile> Parse(std::string_view json, std::string_view sourceName);
+};
+
+// Puts the location's sky on the runway camera whenever the location is shown. Every location
+// has one (the default sky where its file sets none), so showing a location never keeps the
+// sky of the one before.
+class LocationScenery : public eng::Component {
+public:
+    eng::Vector4 skyColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    void OnEnable() override;
+};
+
+// Builds the object "Scenery" under the location's object: a LocationScenery with the file's sky
+// and one child per prop.
+LocationScenery& BuildScenery(eng::Scene& scene, eng::Object& locationObject, const LocationFile& file);

@@ -24,6 +24,14 @@ class Scene;
 class BackendClient;
 class PlayerController;
 
+// The scene tests get unless they ask for more: London's content levels only, so the other
+// locations start empty for the test runways laid there.
+inline MainSceneConfig LondonLevelsOnly() {
+    MainSceneConfig config;
+    config.loadLevels = {true, false, false, false};
+    return config;
+}
+
 struct GameFixtureOptions {
     uint64_t seed = 12345;
     // A store shared with other fixtures (not owned); null: a fresh store in memory.
@@ -32,7 +40,7 @@ struct GameFixtureOptions {
     eng::Device* device = nullptr;
     // The back-end client (a scripted one, or the local back-end); null: none.
     std::function<std::unique_ptr<BackendClient>(eng::MainThreadQueue&)> makeBackend;
-    MainSceneConfig scene;
+    MainSceneConfig scene = LondonLevelsOnly();
 };
 
 class GameFixture {
