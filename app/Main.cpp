@@ -31,6 +31,61 @@
 #include "runway/PlayerController.h"
 #include "online/BackendClient.h"
 
+namespace {
+
+void PrintSession(const SessionResult& session) {
+    for (const SessionLevelResult& level : session.levels) {
+        std::printf("%s\n%s\n  %s\n", SummaryLine(level.run).c_str(), ScoreLine(level).c_str(),
+                    CurtainLine(level.curtain).c_str());
+        if (level.bonusLevel) std::printf("  (bonus level)\n");
+    }
+    if (session.completed) std::printf("%s\n", ResultLine(session.result).c_str());
+    std::fflush(stdout);
+}
+
+// The whole-location and World Tour sessions of the headless bot; the exit code.
+int RunAutoplaySessions(GameRuntime& runtime, const MainScene& scene, const AppOptions& opt, double limit) {
+    using Loc = GameController::Locations;
+    if (!opt.location.empty()) {
+        Loc location = Loc::LONDON;
+        for (size_t i = 0; i < GameController::kLocationCount; ++i)
+            if (opt.location == ToString(static_cast<Loc>(i))) location = static_cast<Loc>(i);
+        const SessionResult session = PlayLocationSession(runtime, scene, location, limit);
+        PrintSession(session);
+        if (!session.completed) {
+            std::printf("autoplay: %s was not completed\n", opt.location.c_str());
+            return 2;
+        }
+        if (!opt.worldTour) return 0;
+    }
+    // World Tour opens once every location is complete: the bot plays the ones still to do.
+    if (!OpenLevelSelect(runtime, scene)) {
+        std::printf("autoplay: the level-select screen did not show\n");
+        return 2;
+    }
+    GameController& gc = *scene.gameCont;
+    while (!gc.playerData.worldTourUnlocked) {
+        const int32_t next = gc.playerData.lastLocationCompleted + 1;
+        if (next < 0 || next >= static_cast<int32_t>(GameController::kLocationCount)) break;
+        std::printf("autoplay: World Tour is locked; playing %s first\n", ToString(static_cast<Loc>(next)));
+        const SessionResult session = PlayLocationSession(runtime, scene, static_cast<Loc>(next), limit);
+        PrintSession(session);
+        if (!session.completed) {
+            std::printf("autoplay: %s was not completed, World Tour stays locked\n", ToString(static_cast<Loc>(next)));
+            return 2;
+        }
+    }
+    const SessionResult tour = PlayWorldTourSession(runtime, scene, opt.worldTourLevels, limit);
+    PrintSession(tour);
+    std::string speeds;
+    for (const SessionLevelResult& level : tour.levels)
+        speeds += (speeds.empty() ? "" : ", ") + eng::Culture::F(level.gameSpeed, 1);
+    std::printf("worldtour: %zu levels at speeds %s\n", tour.levels.size(), speeds.c_str());
+    return tour.completed ? 0 : 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     AppOptions opt;
     if (auto code = ParseOptions(argc, argv, opt)) return *code;
@@ -99,7 +154,8 @@ int main(int argc, char** argv) {
 
     GameRuntimeConfig config;
     const float frameTime = replay ? replay->replay().header.frameTime : 1.0f / 60.0f;
-    config.fixedDeltaTime = (windowed && !fixedStep) ? 0.0f : frameTime;
+    // The bot's session counts in fixed frames, in a window too.
+    config.fixedDeltaTime = (windowed && !fixedStep && !opt.autoplay) ? 0.0f : frameTime;
     eng::SoftwareMixer mixer;  // before the runtime: the audio thread reads it until the window closes
     if (windowed) config.mixer = &mixer;
     config.dataDir = *preparedDir;
@@ -146,40 +202,31 @@ int main(int argc, char** argv) {
     MainScene scene = BuildMainScene(runtime);
 
 #ifdef CATWALK_HAS_FRONTEND
+    // The bot's session steps the game itself; the window shows each frame it plays.
+    std::unique_ptr<DesktopFrames> shownFrames;
     if (windowed) {
         DesktopRunOptions desktop;
         desktop.frames = opt.frames;
         desktop.screenshot = opt.screenshot;
-        std::function<bool()> perFrame;
-        AutoPlayer* bot = nullptr;
-        if (replay) {
-            const int64_t last = opt.frames >= 0 ? opt.frames : replay->replay().LastFrame() + 60;
-            perFrame = [&runtime, &replay, last]() {
-                if (runtime.frameCount() >= last) return false;
-                replay->Feed(runtime.input(), runtime.frameCount() + 1);
-                return true;
-            };
-        } else if (opt.autoplay) {
-            bot = runtime.scene().CreateObject("AutoPlayer").AddComponent<AutoPlayer>();
-            bot->gameCont = eng::Ref<GameController>(scene.gameCont);
-            bot->runner = eng::Ref<PlayerController>(scene.playerCont);
-            bot->missATurn = opt.autoplayMistakes;
-            bool started = false;
-            perFrame = [&runtime, bot, &started]() {
-                if (!started && runtime.frameCount() > 0) {
-                    started = true;
-                    return bot->StartLevel(GameController::Locations::LONDON, 0);
-                }
-                if (started && !bot->playing()) {
-                    std::printf("%s\n", SummaryLine(bot->current()).c_str());
-                    return false;
-                }
-                return true;
-            };
+        desktop.width = opt.windowWidth;
+        desktop.height = opt.windowHeight;
+        if (opt.autoplay) {
+            shownFrames = ShowFramesInWindow(runtime, mixer, desktop);  // none: headless after all
+        } else {
+            std::function<bool()> perFrame;
+            if (replay) {
+                desktop.takeInput = false;  // only the recorded events play
+                const int64_t last = opt.frames >= 0 ? opt.frames : replay->replay().LastFrame() + 60;
+                perFrame = [&runtime, &replay, last]() {
+                    if (runtime.frameCount() >= last) return false;
+                    replay->Feed(runtime.input(), runtime.frameCount() + 1);
+                    return true;
+                };
+            }
+            const int code = RunDesktop(runtime, mixer, desktop, perFrame);
+            if (code >= 0) return code;
+            // No window after all: go on headless.
         }
-        const int code = RunDesktop(runtime, mixer, desktop, perFrame);
-        if (code >= 0) return code;
-        // No window after all: go on headless.
     }
 #endif
 
@@ -192,6 +239,12 @@ int main(int argc, char** argv) {
             bot->runner = eng::Ref<PlayerController>(scene.playerCont);
         }
         bot->missATurn = true;
+    }
+    if (opt.autoplay && (!opt.location.empty() || opt.worldTour)) {
+        const double limit = opt.frames >= 0 ? static_cast<double>(opt.frames) / 60.0 : 300.0;
+        const int code = RunAutoplaySessions(runtime, scene, opt, limit);
+        eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
+        return code;
     }
     if (opt.autoplay) {
         // London's first three levels, started from the level-select screen as a player does.

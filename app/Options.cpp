@@ -1,6 +1,25 @@
 #include "app/Options.h"
 
+#include <cctype>
+
 #include <CLI/CLI.hpp>
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size() || x > 4 || text.size() - x - 1 > 4) return false;
+    int values[2] = {0, 0};
+    const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        for (char c : parts[i]) {
+            if (c < '0' || c > '9') return false;
+            values[i] = values[i] * 10 + (c - '0');
+        }
+        if (values[i] < 64 || values[i] > 8192) return false;
+    }
+    width = values[0];
+    height = values[1];
+    return true;
+}
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App app{"Catwalk - a fashion runway game"};
@@ -8,6 +27,15 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_flag("--autoplay", o.autoplay, "A bot plays through the real input path");
     app.add_flag("--autoplay-mistakes", o.autoplayMistakes,
                  "Like --autoplay, but the bot misses a turn on purpose, so the run is lost");
+    app.add_option("--location", o.location,
+                   "The bot plays a whole location (LONDON, LOSANGELES, NEWYORK or PARIS), its bonus level and "
+                   "result screen included (implies --autoplay)")
+        ->check(CLI::IsMember({"LONDON", "LOSANGELES", "NEWYORK", "PARIS"}, CLI::ignore_case));
+    app.add_flag("--worldtour", o.worldTour,
+                 "The bot plays a World Tour run; while it is locked it first completes the locations (implies "
+                 "--autoplay)");
+    app.add_option("--worldtour-levels", o.worldTourLevels, "World Tour levels the bot wins before it ends the run")
+        ->check(CLI::Range(1, 1000));
     app.add_option("--backend", o.backendUrl, "Use the game back-end at this URL (HTTP) instead of the embedded one");
     app.add_flag("--offline", o.offline, "No back-end at all (login fails, the game plays on local data)");
     app.add_option("--data-dir", o.dataDir, "Player data directory (saves, log, embedded back-end database)");
@@ -15,6 +43,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     auto* seedOpt = app.add_option("--seed", o.seed, "Random seed");
     app.add_option("--frames", o.frames, "Stop after this many frames");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --frames)");
+    std::string windowSize;
+    app.add_option("--window-size", windowSize, "Window size in screen points, WxH (default 540x960)")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            return ParseWindowSize(text, w, h) ? std::string() : std::string("expected WxH, each side 64 to 8192");
+        });
     app.add_option("--log", o.logFile, "Also write the game log to FILE ('-' for standard output)");
     app.add_option("--record", o.recordFile, "Record every input event to FILE");
     app.add_option("--replay", o.replayFile, "Replay the input events of FILE");
@@ -24,6 +58,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         return app.exit(e);
     }
     o.seedGiven = seedOpt->count() > 0;
-    if (o.autoplayMistakes) o.autoplay = true;
+    if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
+    if (o.autoplayMistakes || !o.location.empty() || o.worldTour) o.autoplay = true;
+    for (char& c : o.location) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return std::nullopt;
 }

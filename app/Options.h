@@ -9,6 +9,9 @@ struct AppOptions {
     bool headless = false;
     bool autoplay = false;
     bool autoplayMistakes = false;  // the bot misses a turn on purpose (implies autoplay)
+    std::string location;        // autoplay: play this whole location ("LONDON" ...)
+    bool worldTour = false;       // autoplay: a World Tour run (the locations first while it is locked)
+    int worldTourLevels = 5;      // World Tour levels the bot wins before it ends the run
     bool offline = false;
     std::string backendUrl;   // empty: the embedded local back-end
     std::string dataDir;      // empty: $XDG_DATA_HOME/catwalk or ~/.local/share/catwalk
@@ -17,10 +20,15 @@ struct AppOptions {
     bool seedGiven = false;
     int64_t frames = -1;      // < 0: run until the game ends (autoplay) or the window closes
     std::string screenshot;
+    int windowWidth = 540;    // --window-size WxH
+    int windowHeight = 960;
     std::string logFile;      // "-" = standard output
     std::string recordFile;
     std::string replayFile;
 };
+
+// "540x960" to a window size; false for anything else (each side 64 .. 8192).
+bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Parses argv; returns the exit code to stop with (0 after --help), or nullopt to run.
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);

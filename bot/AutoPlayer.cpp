@@ -129,15 +129,25 @@ void AutoPlayer::Update() {
 
     if (eng::Input* input = eng::Input::For(scene())) turnSwiper_.Update(*input);
     if (pc->waitingForPose) return;  // the pose is being drawn
-    DoActions(*pc);
-    if (pc->didNecessarySwipe || pc->walkingToPose || pc->doingPoseAnim || pc->ignoringInput > 0.0f) return;
-    if (pc->moveStraight && !pc->inGracePeriod) return;  // off the runway already
+    Turn(*pc);
+    // One thumb: no tap while a swipe is under way, as the detector follows one touch at a time
+    // (a tap in the middle would restart the swipe). A missed turn is a fall, so turns come first.
+    if (!turnSwiper_.busy()) DoActions(*pc);
+}
 
-    const SwipeDirection next = pc->GetNextSwipeDirectionNeeded();
-    if (next == SwipeDirection::None || !pc->HasNextPoint() || !pc->path) return;
-    const auto& points = pc->path->runwayPoints;
-    if (pc->curPoint < 0 || static_cast<size_t>(pc->curPoint) >= points.size() || !points[pc->curPoint]) return;
-    const float dist = eng::Distance(pc->object().position(), points[pc->curPoint]->object().position());
+void AutoPlayer::Turn(PlayerController& pc) {
+    if (pc.didNecessarySwipe || pc.walkingToPose || pc.doingPoseAnim || pc.ignoringInput > 0.0f) return;
+    if (pc.moveStraight && !pc.inGracePeriod) return;  // off the runway already
+
+    const SwipeDirection next = pc.GetNextSwipeDirectionNeeded();
+    if (next == SwipeDirection::None || !pc.HasNextPoint() || !pc.path) return;
+    const auto& points = pc.path->runwayPoints;
+    if (pc.curPoint < 0 || static_cast<size_t>(pc.curPoint) >= points.size() || !points[pc.curPoint]) return;
+    // Along the ground: in the air the height would hide how close the point is, and the model
+    // passes it all the same.
+    eng::Vector3 offset = points[pc.curPoint]->object().position() - pc.object().position();
+    offset.y = 0.0f;
+    const float dist = glm::length(offset);
     if (MissesThisTurn()) return;
     eng::Input* input = eng::Input::For(scene());
     if (!input) return;
@@ -145,7 +155,7 @@ void AutoPlayer::Update() {
     // period the point is already behind, so at once).
     const float gameSpeed = gameCont ? gameCont->gameSpeed : 1.0f;
     turnSwiper_.lead = swipeLead;
-    turnSwiper_.Want(next, dist, pc->speed * gameSpeed * time().deltaTime, pc->inGracePeriod, *input, scene());
+    turnSwiper_.Want(next, dist, pc.speed * gameSpeed * time().deltaTime, pc.inGracePeriod, *input, scene());
 }
 
 void AutoPlayer::Finish(bool won) {

@@ -71,6 +71,8 @@ public:
 private:
     void Finish(bool won);
     void Unsubscribe();
+    // The turn part: swipes for the turn at hand, timed for its point.
+    void Turn(PlayerController& pc);
     // The pose part (PoseDrawer.cpp): draws the offered pattern while the model waits for it,
     // and notes each accepted pose.
     void DrawPose(PlayerController& pc);

@@ -58,10 +58,52 @@ struct SessionLevelResult {
     CurtainTexts curtain;
     double score = 0;      // the run's score at the end of the level
     double followers = 0;  // the run's followers at the end of the level
+    bool bonusLevel = false;  // the level played was a bonus level
+    float gameSpeed = 0.0f;   // the game speed the run started with
 };
 
 // "autoplay: LONDON level 1 score=1,020 followers=1,020"
 std::string ScoreLine(const SessionLevelResult& result);
+
+// The wardrobe is showing: leaves it as a player does. In tutorial mode first gets and wears
+// the tutorial item (its category, its tile, the buy or wear button, then waits for the back-end
+// to hand it over). False (after a log line) when the wardrobe could not be left.
+bool PassWardrobe(GameRuntime& rt, const MainScene& ms, double maxSeconds = 20.0);
+
+// The result screen's texts as the player sees them.
+struct ResultTexts {
+    std::string modePlayed;
+    std::string score;
+    std::string highScore;
+    std::string rewards;
+    bool newClothing = false;
+};
+ResultTexts ReadResult(const MainScene& ms);
+// "result: London | SCORE: 1234 |  | Unlocked Los Angeles and earned 30  <sprite index=0> | new clothing"
+std::string ResultLine(const ResultTexts& texts);
+
+// What a session played: every run in order (continues of a lost level are runs too), whether the
+// result screen came, and its texts.
+struct SessionResult {
+    std::vector<SessionLevelResult> levels;
+    bool completed = false;  // the result screen showed and the bot continued from it
+    ResultTexts result;
+    int continues = 0;  // continues taken after lost runs
+};
+
+// A whole location as a player plays it, from the level-select screen: every level the game
+// offers, the wardrobe when the game sends the player there (the tutorial one included), the bonus
+// level when it is offered (popups answered OK, so a video is watched), lost runs continued from the
+// game-over screen while a continue is offered for free or after a video, then the result screen,
+// whose texts go to the log, and its continue button. Each level's summary, score and curtain lines
+// go to the log.
+SessionResult PlayLocationSession(GameRuntime& rt, const MainScene& ms, GameController::Locations location,
+                                  double maxSecondsPerLevel = 300.0);
+
+// A World Tour run from the level-select screen (false result when World Tour is locked): wins
+// levelsToWin levels (the bonus levels it earns come on top and are played too), then misses a turn
+// on purpose, ends the run from the game-over screen, reads the result screen and continues.
+SessionResult PlayWorldTourSession(GameRuntime& rt, const MainScene& ms, int levelsToWin, double maxSecondsPerLevel = 300.0);
 
 // A short session as a player plays it: the location's level 0 from the level-select screen,
 // then each further level up to lastLevel from its curtain (the one the game shows next, else the

@@ -1,5 +1,13 @@
 #include "game/GameController.h"
 
+#include "engine/scene/Object.h"
+#include "ui/LevelSelectGUI.h"
+#include "ui/LocationCompletedGUI.h"
+
 void GameController::LocationCompletedContinue() {
-    // Filled with the location-completed screen work.
+    if (LocationCompletedGUI* result = locCompletedGUI.get()) result->object().SetActive(false);
+    if (LevelSelectGUI* select = levelSelectMenu.get()) {
+        select->Refresh();
+        select->object().SetActive(true);
+    }
 }

@@ -1,26 +1,49 @@
 #include "ui/GameGUI.h"
 
+#include <string>
+
+#include "engine/core/Culture.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/GameController.h"
 #include "game/MainScene.h"
+#include "runway/PlayerController.h"
+#include "scoring/ScoringController.h"
 
 void GameGUI::Update() {
-    // Filled with the HUD and game-over work.
+    // The counters change only while the model walks; a change made meanwhile shows on the
+    // first playing frame.
+    const GameController* gc = gameCont.get();
+    const PlayerController* runner = gc ? gc->playerCont.get() : nullptr;
+    if (!dirty || !runner || !runner->playing) return;
+    if (const ScoringController* score = gc->scoreCont.get()) {
+        if (eng::Label* label = scoreText.get()) label->text = eng::Culture::N0(score->displayScore);
+        if (eng::Label* label = followersText.get()) label->text = eng::Culture::N0(score->displayFollowers);
+    }
+    // Coinz picked up in this level show at once, though they are credited at its end.
+    if (eng::Label* label = currencyText.get())
+        label->text = std::to_string(static_cast<int64_t>(gc->playerData.coins) + gc->playerData.bonusCoinz);
+    dirty = false;
 }
 
-void GameGUI::SetLevelName(const std::string& /*name*/) {
-    // Filled with the HUD and game-over work.
+void GameGUI::SetLevelName(const std::string& name) {
+    if (eng::Label* label = levelNameText.get()) label->text = name;
 }
 
-void GameGUI::SetCoinzMultipliers(int32_t /*baseMultiplier*/, int32_t /*bonusMultiplier*/) {
-    // Filled with the HUD and game-over work.
+void GameGUI::SetCoinzMultipliers(int32_t baseMultiplier, int32_t bonusMultiplier) {
+    eng::Label* label = ftBonusText.get();
+    if (!label) return;
+    label->text = bonusMultiplier <= 0 ? eng::Cat("Coinz x", baseMultiplier, "<color=red> (+0)")
+                                       : eng::Cat("Coinz x", baseMultiplier, "<color=green> (+", bonusMultiplier, ")");
 }
 
-void GameGUI::SetFashionTrendBonusPct(int32_t /*bonusPct*/) {
-    // Filled with the HUD and game-over work.
+void GameGUI::SetFashionTrendBonusPct(int32_t bonusPct) {
+    eng::Label* label = ftBonusText.get();
+    if (!label) return;
+    label->text = bonusPct <= 0 ? std::string("<color=red>+0%") : eng::Cat(bonusPct, "%");
 }
 
 GameGUI& GameGUI::Build(eng::Scene& scene, eng::Object& parent) {

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -12,7 +13,8 @@
 #include "game/MainScene.h"
 
 void LevelInfoGUI::OnEnable() {
-    // Filled with the level-select and result screen work.
+    eng::Log::Info("Turning on Level Info Interactivity");
+    if (eng::Button* button = levelInfoButton.get()) button->interactable = true;
 }
 
 namespace {

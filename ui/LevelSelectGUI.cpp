@@ -2,18 +2,33 @@
 
 #include <array>
 
+#include <string>
+
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "game/GameController.h"
 #include "game/MainScene.h"
 
-void LevelSelectGUI::Refresh() {
-    // Filled with the level-select and result screen work.
+namespace {
+
+void ShowState(const eng::Ref<eng::Object>& decoration, bool shown) {
+    if (eng::Object* o = decoration.get()) o->SetActive(shown);  // an empty entry is skipped
 }
 
-namespace {
+// The reward line of a location whose bonus is not ready: the time left, whole hours while at
+// least an hour is left, else whole minutes.
+std::string TimeLeft(const GameController& gc, size_t loc) {
+    const eng::TimeSpan left = eng::TimeSpan::FromHours(gc.hoursBetweenBonusRewards) -
+                               (eng::DateTime::UtcNow() - gc.playerData.locationCompletedDateTime[loc]);
+    if (left.TotalMinutes() >= 60.0) return eng::Cat(static_cast<int64_t>(left.TotalHours()), "h");
+    return eng::Cat(static_cast<int64_t>(left.TotalMinutes()), "m");
+}
+
 
 // The decorations on each location button, in the screen's order: completed, locked, unused,
 // next to complete, unused, and the reward badge that dims while the bonus is not ready.
@@ -32,6 +47,49 @@ eng::Object& Decoration(eng::Scene& scene, eng::Button& button, size_t index, co
 }
 
 }  // namespace
+
+void LevelSelectGUI::Refresh() {
+    GameController* gc = gameCont.get();
+    if (!gc) {
+        eng::Log::Error("LevelSelectGUI.Refresh: no game controller");
+        return;
+    }
+    const PlayerData& pd = gc->playerData;
+    gc->curSuperBonusLocation = eng::DateTime::Now().DayOfYear() % 4;
+
+    if (eng::Button* wt = wtButton.get()) wt->interactable = pd.worldTourUnlocked;
+    for (size_t n = 0; n < wtButtonStates.size(); ++n)
+        ShowState(wtButtonStates[n], (n == 1 && !pd.worldTourUnlocked) || (n == 3 && pd.worldTourUnlocked));
+
+    for (size_t i = 0; i < locButtons.size(); ++i) {
+        const auto k = static_cast<int32_t>(i);
+        const bool ready = gc->IsLocationCompletedBonusReady(k);
+        if (eng::Button* button = locButtons[i].get()) button->interactable = pd.lastLocationCompleted >= k - 1;
+        ShowState(locButtonStates[6 * i + 0], pd.lastLocationCompleted >= k);
+        ShowState(locButtonStates[6 * i + 1], pd.lastLocationCompleted < k - 1);
+        ShowState(locButtonStates[6 * i + 2], false);
+        ShowState(locButtonStates[6 * i + 3], k == pd.lastLocationCompleted + 1);
+        ShowState(locButtonStates[6 * i + 4], false);
+        if (eng::Object* badge = locButtonStates[6 * i + 5].get()) {
+            badge->SetActive(true);
+            if (auto* image = badge->GetComponent<eng::Image>())
+                image->color = eng::Vector4(1.0f, 1.0f, 1.0f, ready ? 1.0f : 0.5f);
+        }
+
+        eng::Label* prize = prizeText[i].get();
+        if (!prize) continue;
+        if (k == pd.lastLocationCompleted + 1)
+            prize->text = eng::Cat("<color=white>First <size=24>", gc->linearFirstTimeBonusMultiplier, "x");
+        else if (ready && k == gc->curSuperBonusLocation)
+            prize->text = eng::Cat("<color=green>MEGA</color> <size=24><color=yellow>", gc->linearSuperBonusMultiplier, "x");
+        else if (ready)
+            prize->text = eng::Cat("<color=white>Reward ", gc->linearBonusMultiplier, "x");
+        else if (gc->dailiesEnabled)
+            prize->text = TimeLeft(*gc, i);
+        else
+            prize->text = "Locked";
+    }
+}
 
 LevelSelectGUI& LevelSelectGUI::Build(eng::Scene& scene, eng::Object& parent) {
     using namespace ui_build;

@@ -1,5 +1,8 @@
 #include "ui/LocationCompletedGUI.h"
 
+#include <string>
+
+#include "engine/core/Culture.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -7,8 +10,39 @@
 #include "engine/ui/Graphic.h"
 #include "game/MainScene.h"
 
-void LocationCompletedGUI::Setup(GameController::GameMode /*mode*/, double /*score*/, double /*highScore*/, int32_t /*locNum*/, bool /*firstTime*/, int32_t /*coinzEarned*/, bool /*newClothing*/) {
-    // Filled with the level-select and result screen work.
+namespace {
+
+void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
+    if (eng::Label* l = label.get()) l->text = text;
+}
+
+std::string NameAt(const std::array<std::string, 4>& names, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)] : std::string();
+}
+
+}  // namespace
+
+void LocationCompletedGUI::Setup(GameController::GameMode mode, double score, double highScore, int32_t locNum, bool firstTime,
+                                 int32_t coinzEarned, bool newClothing) {
+    SetText(scoreText, "SCORE: " + eng::Culture::General(score));
+    const std::string earned = eng::Cat(coinzEarned, "  <sprite index=0>");
+    if (mode == GameController::GameMode::WORLDTOUR) {
+        SetText(modePlayedText, "World Tour");
+        SetText(highScoreText, "YOUR BEST: " + eng::Culture::General(highScore));
+        SetText(rewardsText, coinzEarned > 0 ? "Earned " + earned : std::string());
+    } else if (mode == GameController::GameMode::ONECITY) {
+        SetText(modePlayedText, NameAt(locNames, locNum));
+        std::string rewards;
+        if (firstTime) {
+            rewards = locNum < 3 ? "Unlocked " + NameAt(locNames, locNum + 1) : std::string("Unlocked World Tour");
+            if (coinzEarned > 0) rewards += " and earned " + earned;
+        } else if (coinzEarned > 0) {
+            rewards = "Earned " + earned;
+        }
+        SetText(rewardsText, rewards);
+        SetText(highScoreText, "");
+    }
+    if (eng::Object* badge = newClothingNotification.get()) badge->SetActive(newClothing);
 }
 
 LocationCompletedGUI& LocationCompletedGUI::Build(eng::Scene& scene, eng::Object& parent) {

@@ -554,9 +554,9 @@ TEST(LevelStartByTouch, TheBotStartsFromLevelSelectThroughTheRealButtons) {
     EXPECT_TRUE(w.fx.log().Contains("Bot: answering the popup \"Offline\" with OK"));
     EXPECT_TRUE(ms.levelSelect->object().activeSelf());
 
-    // A locked location answers with its popup and opens no curtain.
+    // A locked location's button cannot be pressed, and no curtain opens.
     EXPECT_FALSE(StartFromLevelSelect(w.fx.runtime(), ms, Loc::LOSANGELES));
-    EXPECT_TRUE(w.fx.log().Contains("Bot: answering the popup \"Locked\" with OK"));
+    EXPECT_TRUE(w.fx.log().Contains("Bot: the button LocationButton1 cannot be pressed now"));
     EXPECT_TRUE(w.Popups().empty());
 
     ASSERT_TRUE(StartFromLevelSelect(w.fx.runtime(), ms, Loc::LONDON));

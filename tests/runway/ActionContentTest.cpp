@@ -191,20 +191,21 @@ TEST_F(ActionContentTest, TheBotWinsEveryLondonLevelClearingItsObstacles) {
     // While a cactus is offered a tap would catch it, so the bot takes an obstacle met then (or
     // just as the offer ends, too late to jump); every other obstacle is cleared.
     for (uint64_t seed : {1u, 2u, 3u}) {
-        GameFixtureOptions options;
-        options.seed = seed;
-        fx_.emplace(options);
-        double cactusGoneAt = -1.0;
-        int unexcusedHits = 0;
-        pc().onActionOutcome.Subscribe([&](Outcome o) {
-            const double now = fx().runtime().timeSeconds();
-            if (o == Outcome::CactusLeftAlone) cactusGoneAt = now;
-            if (o != Outcome::ObstacleHit) return;
-            const bool cactusOffered = pc().canCatchNow && fx().main().catchCont->badCatchable;
-            if (!cactusOffered && !(cactusGoneAt >= 0.0 && now - cactusGoneAt < 0.3)) ++unexcusedHits;
-        });
         for (int level = 0; level < kLondonLevels; ++level) {
-            unexcusedHits = 0;
+            // A fresh game per level: a win can leave the bonus offer on screen, which belongs
+            // to the level-end flow and would take the bot's taps.
+            GameFixtureOptions options;
+            options.seed = seed;
+            fx_.emplace(options);
+            double cactusGoneAt = -1.0;
+            int unexcusedHits = 0;
+            pc().onActionOutcome.Subscribe([&](Outcome o) {
+                const double now = fx().runtime().timeSeconds();
+                if (o == Outcome::CactusLeftAlone) cactusGoneAt = now;
+                if (o != Outcome::ObstacleHit) return;
+                const bool cactusOffered = pc().canCatchNow && fx().main().catchCont->badCatchable;
+                if (!cactusOffered && !(cactusGoneAt >= 0.0 && now - cactusGoneAt < 0.3)) ++unexcusedHits;
+            });
             const AutoPlayResult r = PlayLevelWithBot(fx().runtime(), fx().main(), Loc::LONDON, level, 240.0);
             EXPECT_TRUE(r.won) << SummaryLine(r);
             EXPECT_EQ(unexcusedHits, 0) << SummaryLine(r);
@@ -213,6 +214,7 @@ TEST_F(ActionContentTest, TheBotWinsEveryLondonLevelClearingItsObstacles) {
             if (level > 0) {
                 EXPECT_GT(r.actions.jumpsCleared, 0) << SummaryLine(r);
             }
+            fx_.reset();  // before the counters it reports to go out of scope
         }
     }
 }

@@ -61,8 +61,10 @@ TEST(AutoPlay, LondonLevelZeroIsWalkedOutAndBackAndWonOnce) {
 }
 
 TEST(AutoPlay, EveryLondonLevelCanBeWon) {
-    GameFixture fx;
     for (int level = 0; level < 7; ++level) {
+        // A fresh game each time: a win can leave an offer on screen (the bonus level) that
+        // belongs to the level-end flow, not to the next developer start.
+        GameFixture fx;
         const AutoPlayResult r = PlayLevelWithBot(fx.runtime(), fx.main(), Loc::LONDON, level, 240.0);
         EXPECT_TRUE(r.won) << SummaryLine(r);
         EXPECT_GE(r.grades.size(), 2u) << SummaryLine(r);
