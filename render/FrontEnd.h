@@ -18,6 +18,7 @@
 
 #include "engine/core/Event.h"
 #include "render/FontFiles.h"
+#include "render/SkyRule.h"
 
 namespace eng {
 class Input;
@@ -40,6 +41,8 @@ struct FrontEndOptions {
     bool shadows = true;
     int shadowMapSize = 1024;
     FontFiles fonts;
+    // Backdrops for cameras while some object is active (the game's cities: CitySkies()).
+    std::vector<SkyRule> skies;
 };
 
 class FrontEnd {

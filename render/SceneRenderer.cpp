@@ -61,7 +61,16 @@ uniform int uPointCount;
 uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
+uniform int uSoftClip;
 out vec4 fragColor;
+
+// Highlights roll off instead of clipping, so white floors keep their shading (and a flash
+// brightens without burning everything out).
+vec3 SoftClip(vec3 c) {
+    const float knee = 0.78;
+    vec3 over = max(c - knee, 0.0);
+    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
+}
 
 float Shadow(vec3 n) {
     if (uShadows == 0 || uReceiveShadows == 0) return 1.0;
@@ -96,7 +105,8 @@ void main() {
         float fall = clamp(1.0 - dist / max(uPointRange[i], 0.001), 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, d / max(dist, 0.0001)), 0.0) * fall * fall;
     }
-    fragColor = vec4(base * light + specular, uColor.a);
+    vec3 lit = base * light + specular;
+    fragColor = vec4(uSoftClip != 0 ? SoftClip(lit) : lit, uColor.a);
 }
 )";
 
@@ -109,6 +119,35 @@ void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
 
 const char* kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+// The backdrop: one triangle over the whole viewport, coloured by the view direction's height.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float up = dir.y;
+    vec3 sky = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.65, up), 0.7));
+    // A light haze where the far ground meets the sky.
+    vec3 ground = mix(mix(uHorizon, uGround, 0.55), uGround, smoothstep(0.0, 0.12, -up));
+    fragColor = vec4(up >= 0.0 ? sky : ground, 1.0);
+}
 )";
 
 // Planes (a, b, c, d) of a view-projection, pointing inward.
@@ -137,10 +176,16 @@ float MaxAxisScale(const glm::mat3& m) {
 
 }  // namespace
 
+SceneRenderer::~SceneRenderer() {
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
 bool SceneRenderer::Init(const SceneRenderOptions& options) {
     options_ = options;
     if (!lit_.Build("lit", kLitVertex, kLitFragment)) return false;
     if (!depth_.Build("shadow depth", kDepthVertex, kDepthFragment)) return false;
+    if (!sky_.Build("sky", kSkyVertex, kSkyFragment)) return false;
+    glGenVertexArrays(1, &skyVao_);
     if (options_.shadows && !shadow_.Create(std::clamp(options_.shadowMapSize, 256, 4096))) options_.shadows = false;
     return true;
 }
@@ -218,8 +263,18 @@ void SceneRenderer::Render(const eng::Scene& scene, int width, int height) {
     if (cameras.empty()) return;
 
     Collect(scene);
+    activeSkies_.clear();
+    for (const SkyRule& rule : skies_)
+        if (!rule.whenActive.empty() && scene.Find(rule.whenActive)) activeSkies_.push_back(&rule);
     for (const eng::Camera* cam : cameras) {
-        DrawCamera(*cam, width, height, target);
+        const SkyRule* sky = nullptr;
+        if (cam->clearColor)
+            for (const SkyRule* rule : activeSkies_)
+                if (rule->camera.empty() || rule->camera == cam->object().name()) {
+                    sky = rule;
+                    break;
+                }
+        DrawCamera(*cam, width, height, target, sky);
         ++stats_.cameras;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -283,7 +338,24 @@ void SceneRenderer::DrawItem(const Item& it) {
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GLint targetFbo) {
+void SceneRenderer::DrawSky(const SkyRule& sky, const Matrix4& viewProj, const Vector3& cameraPos) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    sky_.Use();
+    sky_.Set("uInvViewProj", glm::inverse(viewProj));
+    sky_.Set("uCameraPos", cameraPos);
+    sky_.Set("uZenith", sky.zenith);
+    sky_.Set("uHorizon", sky.horizon);
+    sky_.Set("uGround", sky.ground);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GLint targetFbo, const SkyRule* sky) {
     const Vector4 r = cam.viewportRect;
     const int x0 = std::clamp(static_cast<int>(std::lround(r.x * float(width))), 0, width);
     const int y0 = std::clamp(static_cast<int>(std::lround(r.y * float(height))), 0, height);
@@ -312,6 +384,7 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
     const Matrix4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
     const Frustum frustum(viewProj);
     const Vector3 camPos = cam.object().position();
+    if (sky) DrawSky(*sky, viewProj, camPos);
 
     opaque_.clear();
     transparent_.clear();
@@ -337,11 +410,13 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
     lit_.Set("uLightViewProj", lightViewProj);
     lit_.Set("uCameraPos", camPos);
     lit_.Set("uSunDir", lights_.sunDirection);
-    lit_.Set("uSunColor", lights_.sunColor);
-    const Vector3 sky = glm::mix(Vector3(1.0f), Vector3(cam.backgroundColor), 0.35f) * options_.ambient;
-    lit_.Set("uSky", sky);
-    lit_.Set("uGround", sky * 0.55f);
+    lit_.Set("uSunColor", sky ? lights_.sunColor * sky->sunTint : lights_.sunColor);
+    const Vector3 tint = sky ? (sky->zenith + sky->horizon) * 0.5f : Vector3(cam.backgroundColor);
+    const Vector3 ambient = glm::mix(Vector3(1.0f), tint, 0.35f) * (sky ? sky->ambient : options_.ambient);
+    lit_.Set("uSky", ambient);
+    lit_.Set("uGround", ambient * 0.55f);
     lit_.Set("uShadows", shadows ? 1 : 0);
+    lit_.Set("uSoftClip", sky ? 1 : 0);
     lit_.Set("uPointCount", lights_.points);
     for (int i = 0; i < lights_.points; ++i) {
         const std::string idx = "[" + std::to_string(i) + "]";

@@ -5,12 +5,14 @@
 // map fitted around what the camera looks at, up to four point lights, and a sky and
 // ground ambient tinted by the camera's background colour.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "render/GlShader.h"
 #include "render/MeshCache.h"
 #include "render/RenderTarget.h"
+#include "render/SkyRule.h"
 
 namespace eng {
 class Camera;
@@ -36,6 +38,7 @@ struct SceneRenderStats {
 class SceneRenderer {
 public:
     SceneRenderer() = default;
+    ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
@@ -44,6 +47,9 @@ public:
     // frame is cleared to a dark grey.
     void Render(const eng::Scene& scene, int width, int height);
     const SceneRenderStats& stats() const { return stats_; }
+    // Checked in order each frame; the first that holds for a camera draws its backdrop.
+    void SetSkies(std::vector<SkyRule> rules) { skies_ = std::move(rules); }
+    const std::vector<SkyRule>& skies() const { return skies_; }
     MeshCache& meshes() { return meshes_; }
 
 private:
@@ -74,13 +80,18 @@ private:
     };
 
     void Collect(const eng::Scene& scene);
-    void DrawCamera(const eng::Camera& camera, int width, int height, GLint targetFbo);
+    void DrawCamera(const eng::Camera& camera, int width, int height, GLint targetFbo, const SkyRule* sky);
+    void DrawSky(const SkyRule& sky, const eng::Matrix4& viewProj, const eng::Vector3& cameraPos);
     bool ShadowPass(const eng::Camera& camera, uint32_t mask, eng::Matrix4& lightViewProj);
     void DrawItem(const Item& item);
 
     SceneRenderOptions options_;
     GlShader lit_;
     GlShader depth_;
+    GlShader sky_;
+    GLuint skyVao_ = 0;
+    std::vector<SkyRule> skies_;
+    std::vector<const SkyRule*> activeSkies_;  // this frame's rules that hold
     MeshCache meshes_;
     ShadowMap shadow_;
     std::vector<Item> items_;

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "render/Backdrops.h"
+#include "render/SpritePaint.h"
+#include "render/Thumbnails.h"
 
 namespace render {
 
@@ -12,84 +15,13 @@ using eng::Vector4;
 
 namespace {
 
+using paint::Box;
+using paint::Circle;
+using paint::Painter;
+using paint::Polygon;
+using paint::Segment;
+
 constexpr float kPi = 3.14159265358979f;
-
-// Painting in a centred space where the shorter side spans -1 .. 1 (y up).
-class Painter {
-public:
-    Painter(int w, int h, uint8_t* out) : w_(w), h_(h), out_(out), px_(std::min(w, h) * 0.5f) {
-        std::fill(out_, out_ + size_t(w) * size_t(h) * 4, uint8_t(0));
-        color_.assign(size_t(w) * size_t(h), Vector4(0.0f));
-    }
-    ~Painter() {
-        for (size_t i = 0; i < color_.size(); ++i) {
-            const Vector4 c = color_[i];
-            const float a = eng::Clamp01(c.a);
-            // Stored premultiplied while painting; written straight.
-            const Vector4 straight = a > 0.0f ? Vector4(Vector4(c) / a) : Vector4(0.0f);
-            out_[i * 4 + 0] = Byte(straight.r);
-            out_[i * 4 + 1] = Byte(straight.g);
-            out_[i * 4 + 2] = Byte(straight.b);
-            out_[i * 4 + 3] = Byte(a);
-        }
-    }
-    // Half extents of the whole picture in this space.
-    Vector2 half() const { return Vector2(w_ / (2.0f * px_), h_ / (2.0f * px_)); }
-
-    // Lays colour over the shape given by a signed distance (negative inside).
-    template <typename Sd, typename Col>
-    void Fill(Sd sd, Col color) {
-        for (int y = 0; y < h_; ++y) {
-            for (int x = 0; x < w_; ++x) {
-                const Vector2 p((x + 0.5f - w_ * 0.5f) / px_, (h_ * 0.5f - (y + 0.5f)) / px_);
-                const float cover = eng::Clamp01(0.5f - sd(p) * px_);
-                if (cover <= 0.0f) continue;
-                const Vector4 c = color(p);
-                const float a = c.a * cover;
-                Vector4& dst = color_[size_t(y) * size_t(w_) + size_t(x)];
-                dst = Vector4(Vector4(c.r, c.g, c.b, 1.0f) * a) + dst * (1.0f - a);
-            }
-        }
-    }
-    template <typename Sd>
-    void Fill(Sd sd, Vector4 color) {
-        Fill(sd, [color](Vector2) { return color; });
-    }
-
-private:
-    static uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(eng::Clamp01(v) * 255.0f)); }
-    int w_, h_;
-    uint8_t* out_;
-    float px_;
-    std::vector<Vector4> color_;
-};
-
-float Circle(Vector2 p, float r) { return glm::length(p) - r; }
-
-float Box(Vector2 p, Vector2 b, float r) {
-    const Vector2 q = glm::abs(p) - b + Vector2(r);
-    return glm::length(glm::max(q, Vector2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - r;
-}
-
-float Segment(Vector2 p, Vector2 a, Vector2 b) {
-    const Vector2 pa = p - a, ba = b - a;
-    const float h = eng::Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
-    return glm::length(pa - ba * h);
-}
-
-// Signed distance to a closed polygon (any shape, no self-crossings).
-float Polygon(Vector2 p, const std::vector<Vector2>& v) {
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1.0f;
-    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const Vector2 e = v[j] - v[i], w = p - v[i];
-        const Vector2 b = w - e * eng::Clamp01(glm::dot(w, e) / glm::dot(e, e));
-        d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
 
 const Vector4 kWhite{1.0f};
 
@@ -140,6 +72,45 @@ SpritePainter Shape(std::function<float(Vector2, Vector2)> sd) {
         const Vector2 half = pt.half();
         pt.Fill([&](Vector2 p) { return sd(p, half); }, kWhite);
     };
+}
+
+float HandShape(Vector2 p) {
+    const float palm = Box(p - Vector2(0.05f, -0.35f), Vector2(0.45f, 0.42f), 0.2f);
+    const float finger = Box(p - Vector2(-0.22f, 0.35f), Vector2(0.13f, 0.5f), 0.13f);
+    const float thumb = Box(p - Vector2(-0.55f, -0.3f), Vector2(0.3f, 0.11f), 0.11f);
+    return std::min(palm, std::min(finger, thumb));
+}
+
+// The shape turned anticlockwise by the angle.
+std::function<float(Vector2, Vector2)> Rotated(float (*sd)(Vector2), float angleDegrees) {
+    const float a = glm::radians(-angleDegrees), c = std::cos(a), s = std::sin(a);
+    return [sd, c, s](Vector2 p, Vector2) { return sd(Vector2(p.x * c - p.y * s, p.x * s + p.y * c)); };
+}
+
+float Speaker(Vector2 p) {
+    static const std::vector<Vector2> cone = {{-0.85f, 0.28f}, {-0.5f, 0.28f}, {-0.05f, 0.7f},
+                                              {-0.05f, -0.7f}, {-0.5f, -0.28f}, {-0.85f, -0.28f}};
+    return Polygon(p, cone);
+}
+
+float Waves(Vector2 p, int count) {
+    float d = 1e9f;
+    const Vector2 q = p - Vector2(-0.05f, 0.0f);
+    const float a = std::atan2(q.y, q.x);
+    for (int i = 0; i < count; ++i) {
+        const float r = 0.38f + 0.3f * float(i);
+        if (std::abs(a) < 0.8f) d = std::min(d, std::abs(glm::length(q) - r) - 0.07f);
+    }
+    return d;
+}
+
+float Note(Vector2 p) {
+    const float head1 = paint::Ellipse(p - Vector2(-0.42f, -0.55f), Vector2(0.26f, 0.19f));
+    const float head2 = paint::Ellipse(p - Vector2(0.48f, -0.4f), Vector2(0.26f, 0.19f));
+    const float stem1 = Box(p - Vector2(-0.2f, 0.0f), Vector2(0.055f, 0.58f), 0.0f);
+    const float stem2 = Box(p - Vector2(0.7f, 0.15f), Vector2(0.055f, 0.58f), 0.0f);
+    static const std::vector<Vector2> beam = {{-0.255f, 0.58f}, {0.755f, 0.73f}, {0.755f, 0.5f}, {-0.255f, 0.35f}};
+    return std::min(std::min(std::min(head1, head2), std::min(stem1, stem2)), Polygon(p, beam));
 }
 
 SpritePainter Arrow(float angleDegrees) {
@@ -208,13 +179,49 @@ SpriteRegistry::SpriteRegistry() {
             }
         }
     });
-    Register("Hand", Shape([](Vector2 p, Vector2) {
-        const float palm = Box(p - Vector2(0.05f, -0.35f), Vector2(0.45f, 0.42f), 0.2f);
-        const float finger = Box(p - Vector2(-0.22f, 0.35f), Vector2(0.13f, 0.5f), 0.13f);
-        const float thumb = Box(p - Vector2(-0.55f, -0.3f), Vector2(0.3f, 0.11f), 0.11f);
-        return std::min(palm, std::min(finger, thumb));
+    Register("Hand", Shape(Rotated(HandShape, 0.0f)));
+    // The tutorial's hands point the way to swipe.
+    Register("HandUp", Shape(Rotated(HandShape, 0.0f)));
+    Register("HandLeft", Shape(Rotated(HandShape, 90.0f)));
+    Register("HandDown", Shape(Rotated(HandShape, 180.0f)));
+    Register("HandRight", Shape(Rotated(HandShape, -90.0f)));
+    Register("Gift", Shape([](Vector2 p, Vector2) {
+        const float box = Box(p - Vector2(0.0f, -0.3f), Vector2(0.7f, 0.5f), 0.06f);
+        const float lid = Box(p - Vector2(0.0f, 0.3f), Vector2(0.82f, 0.14f), 0.05f);
+        const float bow = std::min(Circle(p - Vector2(-0.25f, 0.62f), 0.2f), Circle(p - Vector2(0.25f, 0.62f), 0.2f));
+        // The ribbon shows as a gap down the middle of the box and lid.
+        return std::min(paint::Subtract(std::min(box, lid), std::abs(p.x) - 0.07f), bow);
+    }));
+    Register("SoundOn", Shape([](Vector2 p, Vector2) { return std::min(Speaker(p), Waves(p, 2)); }));
+    Register("SoundOff", Shape([](Vector2 p, Vector2) {
+        const Vector2 q = p - Vector2(0.5f, 0.0f);
+        return std::min(Speaker(p), std::min(Segment(q, {-0.28f, -0.28f}, {0.28f, 0.28f}), Segment(q, {-0.28f, 0.28f}, {0.28f, -0.28f})) - 0.09f);
+    }));
+    Register("MusicOn", Shape([](Vector2 p, Vector2) { return Note(p); }));
+    Register("MusicOff", Shape([](Vector2 p, Vector2) {
+        return std::min(Note(p), Segment(p, {-0.8f, -0.8f}, {0.8f, 0.8f}) - 0.08f);
+    }));
+    Register("Facebook", Shape([](Vector2 p, Vector2) {
+        // A round badge with the "f" cut out.
+        const float badge = Circle(p, 0.95f);
+        const float stem = Box(p - Vector2(0.1f, -0.25f), Vector2(0.13f, 0.7f), 0.02f);
+        const float bar = Box(p - Vector2(0.05f, 0.12f), Vector2(0.33f, 0.09f), 0.02f);
+        const Vector2 q = p - Vector2(0.42f, 0.45f);
+        const float hook = q.x < 0.0f ? std::abs(glm::length(q) - 0.32f) - 0.13f : std::abs(q.y - 0.32f) - 0.13f + std::max(0.0f, q.x - 0.15f);
+        return paint::Subtract(badge, std::min(std::min(stem, bar), hook));
+    }));
+    Register("Trophy", Shape([](Vector2 p, Vector2) {
+        const float bowl = paint::Intersect(Circle(p - Vector2(0.0f, 0.55f), 0.6f), p.y - 0.6f);
+        const float rim = Box(p - Vector2(0.0f, 0.6f), Vector2(0.62f, 0.06f), 0.02f);
+        const float handles = std::min(std::abs(Circle(p - Vector2(-0.58f, 0.4f), 0.22f)) - 0.06f,
+                                       std::abs(Circle(p - Vector2(0.58f, 0.4f), 0.22f)) - 0.06f);
+        const float stem = Box(p - Vector2(0.0f, -0.3f), Vector2(0.09f, 0.3f), 0.02f);
+        const float base = Box(p - Vector2(0.0f, -0.72f), Vector2(0.45f, 0.13f), 0.05f);
+        return std::min(std::min(std::min(bowl, rim), handles), std::min(stem, base));
     }));
     RegisterSet("", {"Coin"});
+    RegisterThumbnailSprites(*this);
+    RegisterBackdropSprites(*this);
 }
 
 SpriteRegistry& SpriteRegistry::Default() {
@@ -223,21 +230,47 @@ SpriteRegistry& SpriteRegistry::Default() {
 }
 
 void SpriteRegistry::Register(std::string name, SpritePainter painter, float aspect) {
+    asked_.erase(name);
     painters_[std::move(name)] = Entry{std::move(painter), aspect > 0.0f ? aspect : 1.0f};
 }
 
-bool SpriteRegistry::Has(std::string_view name) const { return painters_.find(name) != painters_.end(); }
+void SpriteRegistry::RegisterFamily(std::string prefix, SpriteFamily family) {
+    families_[std::move(prefix)] = std::move(family);
+    asked_.clear();
+}
+
+const SpriteRegistry::Entry* SpriteRegistry::Find(std::string_view name) const {
+    if (auto it = painters_.find(name); it != painters_.end()) return &it->second;
+    if (auto asked = asked_.find(name); asked != asked_.end()) return nullptr;  // found ones are painters
+    const SpriteFamily* best = nullptr;
+    size_t bestLength = 0;
+    for (const auto& [prefix, family] : families_) {
+        if (name.substr(0, prefix.size()) == prefix && (!best || prefix.size() > bestLength)) {
+            best = &family;
+            bestLength = prefix.size();
+        }
+    }
+    if (!best) return nullptr;
+    Entry entry;
+    const bool found = (*best)(name, entry.painter, entry.aspect) && entry.painter;
+    asked_.emplace(std::string(name), found);
+    if (!found) return nullptr;
+    if (!(entry.aspect > 0.0f)) entry.aspect = 1.0f;
+    return &painters_.emplace(std::string(name), std::move(entry)).first->second;
+}
+
+bool SpriteRegistry::Has(std::string_view name) const { return Find(name) != nullptr; }
 
 float SpriteRegistry::Aspect(std::string_view name) const {
-    auto it = painters_.find(name);
-    return it == painters_.end() ? 1.0f : it->second.aspect;
+    const Entry* e = Find(name);
+    return e ? e->aspect : 1.0f;
 }
 
 bool SpriteRegistry::Paint(std::string_view name, int width, int height, std::vector<uint8_t>& rgba) const {
-    auto it = painters_.find(name);
-    if (it == painters_.end() || width < 1 || height < 1 || width > 4096 || height > 4096) return false;
+    const Entry* e = Find(name);
+    if (!e || width < 1 || height < 1 || width > 4096 || height > 4096) return false;
     rgba.assign(size_t(width) * size_t(height) * 4, 0);
-    it->second.painter(width, height, rgba.data());
+    e->painter(width, height, rgba.data());
     return true;
 }
 

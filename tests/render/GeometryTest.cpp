@@ -338,7 +338,7 @@ TEST(Sprites, TheCoinIsGoldWithADarkerCAndClearCorners) {
     EXPECT_EQ(reg.SpriteInSet("", 0), "Coin");
     EXPECT_EQ(reg.SpriteInSet("", 1), "");
     EXPECT_EQ(reg.SpriteInSet("Nope", 0), "");
-    EXPECT_FALSE(reg.Paint("TN_CH_HD_Unknown", 8, 8, px));
+    EXPECT_FALSE(reg.Paint("NoSuchSprite", 8, 8, px));
     EXPECT_FALSE(reg.Paint("Coin", 0, 8, px));
     EXPECT_FLOAT_EQ(reg.Aspect("Unknown"), 1.0f);
 }
