@@ -32,6 +32,21 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
+// The log without what only one of the two runs writes: where it keeps its data, how it got its
+// input (the bot and its session report, or the replay), and when it stopped.
+std::string GameLines(const std::string& log) {
+    static const char* kOnlyOneRun[] = {"catwalk starting", "catwalk stopping", "Preference store ", "Recording input",
+                                        "Replaying ", "Bot: ", "AutoPlayer: ", "autoplay: ", "curtain: ", "result: "};
+    std::istringstream in(log);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        bool skip = false;
+        for (const char* part : kOnlyOneRun) skip = skip || line.find(part) != std::string::npos;
+        if (!skip) out += line + "\n";
+    }
+    return out;
+}
+
 int RunCatwalk(const std::string& args) {
     std::string cmd = std::string(CATWALK_PROGRAM) + " " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
@@ -122,4 +137,21 @@ TEST(ReplayProgram, ABrokenReplayIsRefusedWithAClearMessage) {
                   log.string()),
               0);
     EXPECT_NE(ReadFile(log).find("Replay refused: " + replay.string() + ":1: not a JSON line"), std::string::npos);
+}
+
+TEST(ReplayProgram, TheBotsRecordedLondonSessionReplaysToTheSameGame) {
+    // The bot plays through the real input path, so its touches alone replay the whole session:
+    // every level, the tutorial wardrobe, the bonus level and the result screen.
+    TempDir dir;
+    const fs::path replay = dir.path / "london.jsonl";
+    const fs::path log1 = dir.path / "played.log", log2 = dir.path / "replayed.log";
+    ASSERT_EQ(RunCatwalk("--headless --offline --location LONDON --seed 11 --record " + replay.string() + " --data-dir " +
+                         (dir.path / "a").string() + " --log " + log1.string()),
+              0);
+    ASSERT_EQ(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + (dir.path / "b").string() +
+                         " --log " + log2.string()),
+              0);
+    const std::string played = GameLines(ReadFile(log1)), replayed = GameLines(ReadFile(log2));
+    EXPECT_NE(played.find("UpdateStatisticInt statName=LastLocationCompleted count=0"), std::string::npos);
+    EXPECT_EQ(played, replayed);
 }
