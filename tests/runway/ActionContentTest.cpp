@@ -14,6 +14,7 @@
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayPoint.h"
 #include "tests/runway/ActionTestLevel.h"
+#include "tests/runway/RunwayGeometry.h"
 
 using namespace actiontest;
 
@@ -23,26 +24,6 @@ constexpr int kLondonLevels = 7;
 
 RunwayPath& LondonLevel(GameFixture& fx, int level) {
     return *fx.main().locations[static_cast<size_t>(Loc::LONDON)]->Levels[static_cast<size_t>(level)];
-}
-
-std::vector<eng::Vector3> Waypoints(const RunwayPath& path) {
-    std::vector<eng::Vector3> out;
-    for (const auto& p : path.runwayPoints) out.push_back(p->object().position());
-    return out;
-}
-
-// Horizontal distance from p to the segment a-b.
-float DistanceToLeg(const eng::Vector3& p, const eng::Vector3& a, const eng::Vector3& b) {
-    const eng::Vector2 q(p.x, p.z), s(a.x, a.z), e(b.x, b.z);
-    const eng::Vector2 d = e - s;
-    const float t = std::clamp(glm::dot(q - s, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
-    return glm::length(q - (s + d * t));
-}
-
-float DistanceToRunway(const eng::Vector3& p, const std::vector<eng::Vector3>& points) {
-    float best = 1e9f;
-    for (size_t i = 1; i < points.size(); ++i) best = std::min(best, DistanceToLeg(p, points[i - 1], points[i]));
-    return best;
 }
 
 class ActionContentTest : public ActionTest {};

@@ -28,6 +28,7 @@
 #include "runway/RunwayPath.h"
 #include "runway/RunwayPoint.h"
 #include "runway/TemplateLibrary.h"
+#include "tests/runway/RunwayGeometry.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -93,20 +94,6 @@ GameFixtureOptions OnlyLocation(Loc loc, uint64_t seed) {
     return options;
 }
 
-// Horizontal distance from p to the segment a-b.
-float DistanceToLeg(const eng::Vector3& p, const eng::Vector3& a, const eng::Vector3& b) {
-    const eng::Vector2 q(p.x, p.z), s(a.x, a.z), e(b.x, b.z);
-    const eng::Vector2 d = e - s;
-    const float t = std::clamp(glm::dot(q - s, d) / std::max(glm::dot(d, d), 1e-6f), 0.0f, 1.0f);
-    return glm::length(q - (s + d * t));
-}
-
-float DistanceToRunway(const eng::Vector3& p, const std::vector<eng::Vector3>& points) {
-    float best = 1e9f;
-    for (size_t i = 1; i < points.size(); ++i) best = std::min(best, DistanceToLeg(p, points[i - 1], points[i]));
-    return best;
-}
-
 // The leg p lies on (index of its end point), or 0 when it lies on none.
 size_t LegOf(const eng::Vector3& p, const std::vector<eng::Vector3>& points) {
     for (size_t i = 1; i < points.size(); ++i)
@@ -118,12 +105,6 @@ size_t LegOf(const eng::Vector3& p, const std::vector<eng::Vector3>& points) {
 int TurnSign(const eng::Vector3& a, const eng::Vector3& b, const eng::Vector3& c) {
     const float cross = (b.x - a.x) * (c.z - b.z) - (b.z - a.z) * (c.x - b.x);
     return cross < 0 ? 1 : cross > 0 ? -1 : 0;
-}
-
-std::vector<eng::Vector3> Waypoints(const RunwayPath& path) {
-    std::vector<eng::Vector3> out;
-    for (const auto& p : path.runwayPoints) out.push_back(p->object().position());
-    return out;
 }
 
 }  // namespace
