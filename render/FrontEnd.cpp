@@ -88,7 +88,9 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
 void FrontEnd::Close() {
     if (!impl_) return;
     impl_->audio.Close();
-    // Members go in reverse order, so GL objects are deleted before the window's context.
+    // Members go in reverse order, so GL objects are deleted before the window's context, in
+    // that context (another front end's may be the current one).
+    impl_->window.MakeCurrent();
     impl_ = std::make_unique<Impl>();
 }
 
@@ -183,6 +185,7 @@ void FrontEnd::Render(const eng::Scene& scene) {
     if (!m.open) return;
     int dw = 0, dh = 0;
     m.window.DrawableSize(dw, dh);
+    m.window.MakeCurrent();
     if (dw <= 0 || dh <= 0 || !m.frame.Resize(dw, dh)) return;
     m.frame.Bind();
     m.scene.Render(scene, dw, dh);
@@ -195,7 +198,9 @@ void FrontEnd::Render(const eng::Scene& scene) {
 bool FrontEnd::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     const Impl& m = *impl_;
     width = height = 0;
-    if (!m.open || !m.rendered || !m.frame.Read(rgba)) return false;
+    if (!m.open || !m.rendered) return false;
+    m.window.MakeCurrent();
+    if (!m.frame.Read(rgba)) return false;
     width = m.frame.width();
     height = m.frame.height();
     return true;

@@ -102,6 +102,10 @@ void GlWindow::WindowSize(int& width, int& height) const {
     if (window_) SDL_GetWindowSize(window_, &width, &height);
 }
 
+void GlWindow::MakeCurrent() const {
+    if (window_ && context_ && SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 void GlWindow::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

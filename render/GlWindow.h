@@ -35,6 +35,8 @@ public:
     void DrawableSize(int& width, int& height) const;
     void WindowSize(int& width, int& height) const;
     void Swap();
+    // Makes this window's context the current one (several windows may be open at once).
+    void MakeCurrent() const;
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
     unsigned int windowId() const;

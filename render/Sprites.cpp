@@ -74,6 +74,17 @@ SpritePainter Shape(std::function<float(Vector2, Vector2)> sd) {
     };
 }
 
+// A white shape with a dark rim, for pictures that must read over a light runway too.
+SpritePainter Outlined(std::function<float(Vector2, Vector2)> sd) {
+    return [sd](int w, int h, uint8_t* rgba) {
+        Painter pt(w, h, rgba);
+        const Vector2 half = pt.half();
+        const float rim = std::max(0.07f, 1.5f * pt.pixel());
+        pt.Fill([&](Vector2 p) { return sd(p, half) - rim; }, Vector4(0.12f, 0.06f, 0.16f, 0.85f));
+        pt.Fill([&](Vector2 p) { return sd(p, half); }, kWhite);
+    };
+}
+
 float HandShape(Vector2 p) {
     const float palm = Box(p - Vector2(0.05f, -0.35f), Vector2(0.45f, 0.42f), 0.2f);
     const float finger = Box(p - Vector2(-0.22f, 0.35f), Vector2(0.13f, 0.5f), 0.13f);
@@ -181,10 +192,10 @@ SpriteRegistry::SpriteRegistry() {
     });
     Register("Hand", Shape(Rotated(HandShape, 0.0f)));
     // The tutorial's hands point the way to swipe.
-    Register("HandUp", Shape(Rotated(HandShape, 0.0f)));
-    Register("HandLeft", Shape(Rotated(HandShape, 90.0f)));
-    Register("HandDown", Shape(Rotated(HandShape, 180.0f)));
-    Register("HandRight", Shape(Rotated(HandShape, -90.0f)));
+    Register("HandUp", Outlined(Rotated(HandShape, 0.0f)));
+    Register("HandLeft", Outlined(Rotated(HandShape, 90.0f)));
+    Register("HandDown", Outlined(Rotated(HandShape, 180.0f)));
+    Register("HandRight", Outlined(Rotated(HandShape, -90.0f)));
     Register("Gift", Shape([](Vector2 p, Vector2) {
         const float box = Box(p - Vector2(0.0f, -0.3f), Vector2(0.7f, 0.5f), 0.06f);
         const float lid = Box(p - Vector2(0.0f, 0.3f), Vector2(0.82f, 0.14f), 0.05f);

@@ -249,6 +249,18 @@ void UiRenderer::DrawSpriteBox(const std::string& name, const Rect& box, const V
     PushQuad(box, Vector2(0.0f), Vector2(1.0f), color);
 }
 
+void UiRenderer::WarnIfTooBig(const eng::Label& label, float textWidth, float textHeight, const Rect& rect) {
+    // A pixel of slack: glyph widths are rounded.
+    const float slackX = 1.5f / toPixels_.x, slackY = 1.5f / toPixels_.y;
+    if (textWidth <= rect.width() + slackX && textHeight <= rect.height() + slackY) return;
+    std::string path = label.object().name();
+    for (const eng::Object* p = label.object().parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    if (!warnedText_.insert(path).second) return;
+    eng::Log::Warning(eng::Cat("UiRenderer: the text \"", label.displayText(), "\" of ", path, " needs ", std::lround(textWidth), "x",
+                               std::lround(textHeight), " pixels, more than its ", std::lround(rect.width()), "x",
+                               std::lround(rect.height())));
+}
+
 void UiRenderer::DrawLabel(const eng::Label& label, const eng::UiLayout& layout) {
     if (!text_ || !text_->ready()) return;
     const auto& runs = label.runs();
@@ -262,6 +274,7 @@ void UiRenderer::DrawLabel(const eng::Label& label, const eng::UiLayout& layout)
     const float ppu = std::abs(layout.scale.y) * k;
     const TextBlock block = LayoutText(runs, ppu, label.wordWrap ? rect.width() * kx : 0.0f, *text_);
     const float blockH = block.height / k;
+    WarnIfTooBig(label, block.width / kx, blockH, rect);
     float top = rect.max.y;
     if (label.verticalAlignment == eng::VerticalAlignment::Middle) top = rect.center().y + blockH * 0.5f;
     else if (label.verticalAlignment == eng::VerticalAlignment::Bottom) top = rect.min.y + blockH;

@@ -57,6 +57,8 @@ private:
     void Walk(const eng::Object& obj, const eng::UiLayout& layout, eng::Rect clip);
     void DrawImage(const eng::Image& image, const eng::UiLayout& layout);
     void DrawLabel(const eng::Label& label, const eng::UiLayout& layout);
+    // One warning per label whose laid-out text is larger than its rectangle.
+    void WarnIfTooBig(const eng::Label& label, float textWidth, float textHeight, const eng::Rect& rect);
     void DrawLine(const eng::UILineRenderer& line, const eng::UiLayout& layout);
     void DrawSpriteBox(const std::string& name, const eng::Rect& box, const eng::Vector4& color);
     void SolidRect(const eng::Rect& r, const eng::Vector4& color);
@@ -81,6 +83,7 @@ private:
     eng::Vector2 screen_{1.0f};
     std::map<std::tuple<std::string, int, int>, SpriteTexture> spriteTextures_;
     std::set<std::string> warnedSprites_;
+    std::set<std::string> warnedText_;  // labels (by path) whose text overflowed their rectangle
     std::vector<UiPoint> scratch_;
     std::vector<eng::Vector2> lineScratch_;
     int64_t frame_ = 0;

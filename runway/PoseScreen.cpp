@@ -152,6 +152,7 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
         o.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(8.0f * static_cast<float>(i)),
                                                       eng::Vector2(-8.0f * static_cast<float>(i)));
         auto* img = o.AddComponent<eng::Image>();
+        img->sprite = "Circle";  // a round dial: dark edge, white ring, dark face, pink time left
         img->color = colours[i];
         img->raycastTarget = false;
         if (i == 3) {

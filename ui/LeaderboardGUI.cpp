@@ -69,5 +69,6 @@ LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
     board->facebookText = eng::Ref<eng::Label>(facebook.object().FindDirectChild("Text")->GetComponent<eng::Label>());
     board->facebookIcon = eng::Ref<eng::Image>(&Picture(scene, facebook.object(), "FacebookIcon", eng::Vector2(0.0f, 0.5f),
                                                         eng::Vector2(60.0f, 0.0f), eng::Vector2(80.0f, 80.0f)));
+    board->facebookIcon->sprite = "Facebook";
     return *board;
 }

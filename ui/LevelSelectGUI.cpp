@@ -3,6 +3,7 @@
 #include <array>
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
@@ -32,15 +33,27 @@ std::string TimeLeft(const GameController& gc, size_t loc) {
 
 // The decorations on each location button, in the screen's order: completed, locked, unused,
 // next to complete, unused, and the reward badge that dims while the bonus is not ready.
-constexpr std::array<const char*, 6> kLocationStates = {"Completed", "Locked", "State2", "NextToComplete", "State4", "RewardBadge"};
+struct DecorationLook {
+    const char* name;
+    const char* sprite;  // empty: never shown
+};
+constexpr std::array<DecorationLook, 6> kLocationStates = {{{"Completed", "Check"},
+                                                            {"Locked", "Lock"},
+                                                            {"State2", ""},
+                                                            {"NextToComplete", "Play"},
+                                                            {"State4", ""},
+                                                            {"RewardBadge", "Gift"}}};
 // On the World Tour button: locked at 1, open at 3.
-constexpr std::array<const char*, 5> kWorldTourStates = {"State0", "Locked", "State2", "Unlocked", "State4"};
+constexpr std::array<DecorationLook, 5> kWorldTourStates = {
+    {{"State0", ""}, {"Locked", "Lock"}, {"State2", ""}, {"Unlocked", "Trophy"}, {"State4", ""}}};
 
-// A small badge in a corner of its button, hidden until Refresh decides.
-eng::Object& Decoration(eng::Scene& scene, eng::Button& button, size_t index, const char* name) {
-    const float x = 270.0f - 60.0f * static_cast<float>(index);
-    eng::Image& badge = ui_build::Picture(scene, button.object(), name, eng::Vector2(0.5f), eng::Vector2(x, 50.0f),
-                                          eng::Vector2(48.0f, 48.0f));
+// A small badge inside its button, hidden until Refresh decides: the state badges (one at a time)
+// at the right end, the reward badge at the left end, both clear of the caption.
+eng::Object& Decoration(eng::Scene& scene, eng::Button& button, const DecorationLook& look) {
+    const float x = std::string_view(look.name) == "RewardBadge" ? -250.0f : 250.0f;
+    eng::Image& badge = ui_build::Picture(scene, button.object(), look.name, eng::Vector2(0.5f), eng::Vector2(x, 0.0f),
+                                          eng::Vector2(72.0f, 72.0f));
+    badge.sprite = look.sprite;
     badge.raycastTarget = false;  // taps go to the button
     badge.object().SetActive(false);
     return badge.object();
@@ -103,7 +116,7 @@ LevelSelectGUI& LevelSelectGUI::Build(eng::Scene& scene, eng::Object& parent) {
                                              eng::Vector2(0.0f, y), eng::Vector2(640.0f, 160.0f), kNames[i]);
         screen->locButtons[static_cast<size_t>(i)] = eng::Ref<eng::Button>(&button);
         for (size_t n = 0; n < kLocationStates.size(); ++n)
-            screen->locButtonStates[6 * static_cast<size_t>(i) + n] = eng::Ref<eng::Object>(&Decoration(scene, button, n, kLocationStates[n]));
+            screen->locButtonStates[6 * static_cast<size_t>(i) + n] = eng::Ref<eng::Object>(&Decoration(scene, button, kLocationStates[n]));
         screen->prizeText[static_cast<size_t>(i)] = eng::Ref<eng::Label>(&Text(
             scene, root, eng::Cat("PrizeText", i), eng::Vector2(0.5f), eng::Vector2(0.0f, y - 100.0f), eng::Vector2(640.0f, 50.0f), "", 30.0f));
     }
@@ -111,6 +124,6 @@ LevelSelectGUI& LevelSelectGUI::Build(eng::Scene& scene, eng::Object& parent) {
                                      eng::Vector2(640.0f, 160.0f), "WORLD TOUR");
     screen->wtButton = eng::Ref<eng::Button>(&wt);
     for (size_t n = 0; n < kWorldTourStates.size(); ++n)
-        screen->wtButtonStates[n] = eng::Ref<eng::Object>(&Decoration(scene, wt, n, kWorldTourStates[n]));
+        screen->wtButtonStates[n] = eng::Ref<eng::Object>(&Decoration(scene, wt, kWorldTourStates[n]));
     return *screen;
 }

@@ -65,11 +65,13 @@ SettingsGUI& SettingsGUI::Build(eng::Scene& scene, eng::Object& parent) {
     screen->soundText = eng::Ref<eng::Label>(sound.object().FindDirectChild("Text")->GetComponent<eng::Label>());
     screen->soundIcon = eng::Ref<eng::Image>(
         &Picture(scene, root, "SoundIcon", eng::Vector2(0.5f), eng::Vector2(-280.0f, 40.0f), eng::Vector2(100.0f, 100.0f)));
+    screen->soundIcon->sprite = "SoundOn";
     eng::Button& music = ButtonWithText(scene, root, "MusicButton", eng::Vector2(0.5f), eng::Vector2(60.0f, -120.0f),
                                         eng::Vector2(520.0f, 120.0f), "MUSIC ON");
     screen->musicText = eng::Ref<eng::Label>(music.object().FindDirectChild("Text")->GetComponent<eng::Label>());
     screen->musicIcon = eng::Ref<eng::Image>(
         &Picture(scene, root, "MusicIcon", eng::Vector2(0.5f), eng::Vector2(-280.0f, -120.0f), eng::Vector2(100.0f, 100.0f)));
+    screen->musicIcon->sprite = "MusicOn";
     eng::Button& dev = ButtonWithText(scene, root, "DevMenuButton", eng::Vector2(0.5f), eng::Vector2(0.0f, -320.0f),
                                       eng::Vector2(520.0f, 110.0f), "DEVELOPER");
     dev.object().SetActive(false);

@@ -420,6 +420,32 @@ TEST_F(FrontEndTest, RichTextShowsColoursStylesAndTheCoinzSprite) {
     (void)colours;
 }
 
+TEST_F(FrontEndTest, TextLargerThanItsRectangleIsReportedOncePerLabel) {
+    Object& canvas = AddCanvas();
+    auto named = [&](const char* name, Vector2 pos, Vector2 size, const std::string& text) -> Label& {
+        Object& o = scene_.CreateObject(name, &canvas);
+        o.AddComponent<RectTransform>()->Place(Vector2(0.0f), pos, size);
+        auto* l = o.AddComponent<Label>();
+        l->text = text;
+        l->fontSize = 40.0f;
+        l->wordWrap = false;
+        return *l;
+    };
+    named("Wide", {5, 400}, {100, 50}, "nnnnnnnnnn");
+    named("Tall", {5, 250}, {260, 50}, "n<br>n<br>n");
+    named("Fits", {5, 100}, {260, 50}, "nn");
+    ScopedLogCapture log;
+    fe_->Render(scene_);
+    fe_->Render(scene_);  // once per label, not per frame
+    std::vector<std::string> lines;
+    for (const std::string& line : log->Texts())
+        if (line.rfind("UiRenderer: the text ", 0) == 0) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("\"nnnnnnnnnn\" of Canvas/Wide needs "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(", more than its 100x50"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" of Canvas/Tall needs "), std::string::npos) << lines[1];
+}
+
 TEST_F(FrontEndTest, PolylinesDrawAlongTheirPoints) {
     Object& canvas = AddCanvas();
     Object& area = AddRect(canvas, {20, 20}, {200, 200});

@@ -346,7 +346,9 @@ TEST(Sprites, TheCoinIsGoldWithADarkerCAndClearCorners) {
 TEST(Sprites, EveryBuiltInPainterDrawsSomething) {
     SpriteRegistry reg;
     for (const char* name : {"Coin", "Coinz", "Circle", "Ring", "RoundedRect", "Panel", "Button", "Star", "Heart", "Arrow",
-                             "ArrowLeft", "ArrowUp", "ArrowDown", "Check", "Cross", "Lock", "Play", "Pause", "Hand"}) {
+                             "ArrowLeft", "ArrowUp", "ArrowDown", "Check", "Cross", "Lock", "Play", "Pause", "Hand", "HandUp",
+                             "HandDown", "HandLeft", "HandRight", "Gift", "SoundOn", "SoundOff", "MusicOn", "MusicOff",
+                             "Facebook", "Trophy"}) {
         std::vector<uint8_t> px;
         ASSERT_TRUE(reg.Paint(name, 40, 30, px)) << name;
         int opaque = 0, clear = 0;
