@@ -211,6 +211,7 @@ void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialContr
     for (int i = 0; i < 4; ++i) {
         eng::Image& hand = Picture(scene, turn, hands[i], eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
                                    eng::Vector2(200.0f, 200.0f));
+        hand.sprite = hands[i];
         hand.object().SetActive(false);
         *slots[i] = RefTo(hand.gameObject());
     }
@@ -321,6 +322,9 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     auto* mainCam = camObj.AddComponent<eng::Camera>();
     ms.mainCamera = camObj.AddComponent<RunwayCamera>();
     ms.mainCamera->gameCont = gcRef;
+    // Our model stands 1.8 units tall: the close-up frames all of her, not her knees.
+    ms.mainCamera->followDistancePose = 2.2f;
+    ms.mainCamera->cameraHeightPose = 1.5f;
 
     // --- the model
     auto modelController = LoadAnimator("Model");

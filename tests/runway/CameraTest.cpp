@@ -80,7 +80,8 @@ TEST_F(CameraTest, TheBoxHoldsTheCameraExceptInPoseMode) {
     cam_->SetPoseMode(true);
     EXPECT_TRUE(cam_->poseMode);
     Settle();
-    EXPECT_LT(eng::Distance(at(), eng::Vector3(5.0f, 0.8f, 9.1f)), 1e-5f);
+    const eng::Vector3 closeUp(5.0f, cam_->cameraHeightPose, 10.0f - cam_->followDistancePose);
+    EXPECT_LT(eng::Distance(at(), closeUp), 1e-5f);
 }
 
 TEST_F(CameraTest, ClampsBoundXAndZAndTheUpperBoundWinsWhenTheyCross) {
