@@ -33,22 +33,22 @@ constexpr const char* kPrefix = "TN_";
 
 using Sd = std::function<float(Vector2)>;
 
-constexpr std::array<std::pair<const char*, ThumbnailSpec::Shape>, 13> kShapes = {{
-    {"Hair", ThumbnailSpec::Shape::Hair},         {"Hat", ThumbnailSpec::Shape::Hat},
-    {"Cap", ThumbnailSpec::Shape::Cap},           {"Crown", ThumbnailSpec::Shape::Crown},
-    {"Top", ThumbnailSpec::Shape::Top},           {"Jacket", ThumbnailSpec::Shape::Jacket},
-    {"Skirt", ThumbnailSpec::Shape::Skirt},       {"Trousers", ThumbnailSpec::Shape::Trousers},
-    {"Shorts", ThumbnailSpec::Shape::Shorts},     {"Shoe", ThumbnailSpec::Shape::Shoe},
-    {"Heel", ThumbnailSpec::Shape::Heel},         {"Boot", ThumbnailSpec::Shape::Boot},
-    {"Face", ThumbnailSpec::Shape::Face},
+constexpr std::array<std::pair<const char*, ThumbnailLook::Shape>, 13> kShapes = {{
+    {"Hair", ThumbnailLook::Shape::Hair},         {"Hat", ThumbnailLook::Shape::Hat},
+    {"Cap", ThumbnailLook::Shape::Cap},           {"Crown", ThumbnailLook::Shape::Crown},
+    {"Top", ThumbnailLook::Shape::Top},           {"Jacket", ThumbnailLook::Shape::Jacket},
+    {"Skirt", ThumbnailLook::Shape::Skirt},       {"Trousers", ThumbnailLook::Shape::Trousers},
+    {"Shorts", ThumbnailLook::Shape::Shorts},     {"Shoe", ThumbnailLook::Shape::Shoe},
+    {"Heel", ThumbnailLook::Shape::Heel},         {"Boot", ThumbnailLook::Shape::Boot},
+    {"Face", ThumbnailLook::Shape::Face},
 }};
 
-constexpr std::array<std::pair<const char*, ThumbnailSpec::Pattern>, 5> kPatterns = {{
-    {"Plain", ThumbnailSpec::Pattern::Plain},
-    {"Floral", ThumbnailSpec::Pattern::Floral},
-    {"Stripes", ThumbnailSpec::Pattern::Stripes},
-    {"Dots", ThumbnailSpec::Pattern::Dots},
-    {"Sequins", ThumbnailSpec::Pattern::Sequins},
+constexpr std::array<std::pair<const char*, ThumbnailLook::Pattern>, 5> kPatterns = {{
+    {"Plain", ThumbnailLook::Pattern::Plain},
+    {"Floral", ThumbnailLook::Pattern::Floral},
+    {"Stripes", ThumbnailLook::Pattern::Stripes},
+    {"Dots", ThumbnailLook::Pattern::Dots},
+    {"Sequins", ThumbnailLook::Pattern::Sequins},
 }};
 
 // The item's outline, the parts in its accent colour, and where its pattern goes.
@@ -62,8 +62,8 @@ struct Silhouette {
 
 Vector2 Mirror(Vector2 p) { return Vector2(std::abs(p.x), p.y); }
 
-Silhouette SilhouetteOf(ThumbnailSpec::Shape shape) {
-    using S = ThumbnailSpec::Shape;
+Silhouette SilhouetteOf(ThumbnailLook::Shape shape) {
+    using S = ThumbnailLook::Shape;
     Silhouette s;
     switch (shape) {
         case S::Hat: {
@@ -251,13 +251,13 @@ Vector4 SequinColour(Vector2 p, const Vector4& base) {
 
 }  // namespace
 
-bool ParseThumbnail(std::string_view json, ThumbnailSpec& out, std::string& error) {
+bool ParseThumbnail(std::string_view json, ThumbnailLook& out, std::string& error) {
     const nlohmann::json doc = nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false);
     if (!doc.is_object()) {
         error = "not a JSON object";
         return false;
     }
-    ThumbnailSpec spec;
+    ThumbnailLook look;
     auto text = [&](const char* key, std::string& value, bool required) {
         auto it = doc.find(key);
         if (it == doc.end()) {
@@ -278,7 +278,7 @@ bool ParseThumbnail(std::string_view json, ThumbnailSpec& out, std::string& erro
     bool shapeKnown = false;
     for (const auto& [name, value] : kShapes)
         if (shape == name) {
-            spec.shape = value;
+            look.shape = value;
             shapeKnown = true;
         }
     if (!shapeKnown) {
@@ -288,36 +288,36 @@ bool ParseThumbnail(std::string_view json, ThumbnailSpec& out, std::string& erro
     bool patternKnown = false;
     for (const auto& [name, value] : kPatterns)
         if (pattern == name) {
-            spec.pattern = value;
+            look.pattern = value;
             patternKnown = true;
         }
     if (!patternKnown) {
         error = "unknown Pattern";
         return false;
     }
-    if (color.size() != 7 || !paint::ParseHexColor(color, spec.color)) {
+    if (color.size() != 7 || !paint::ParseHexColor(color, look.color)) {
         error = "Color is not #RRGGBB";
         return false;
     }
     if (!accent.empty()) {
-        if (accent.size() != 7 || !paint::ParseHexColor(accent, spec.accent)) {
+        if (accent.size() != 7 || !paint::ParseHexColor(accent, look.accent)) {
             error = "Accent is not #RRGGBB";
             return false;
         }
-        spec.hasAccent = true;
+        look.hasAccent = true;
     }
-    out = spec;
+    out = look;
     return true;
 }
 
-void PaintThumbnail(const ThumbnailSpec& spec, int width, int height, uint8_t* rgba) {
+void PaintThumbnail(const ThumbnailLook& look, int width, int height, uint8_t* rgba) {
     paint::Painter pt(width, height, rgba);
-    const Silhouette s = SilhouetteOf(spec.shape);
-    const Vector4 main = spec.color;
+    const Silhouette s = SilhouetteOf(look.shape);
+    const Vector4 main = look.color;
     const bool dark = paint::Luminance(main) < 0.3f;
     // A thin rim keeps dark items visible on dark tiles and light ones on light tiles.
     const Vector4 rim = dark ? paint::Mix(main, Vector4(1.0f), 0.45f) : paint::Darker(main, 0.55f);
-    const Vector4 second = spec.hasAccent ? spec.accent : (dark ? paint::Mix(main, Vector4(1.0f), 0.3f) : paint::Darker(main, 0.62f));
+    const Vector4 second = look.hasAccent ? look.accent : (dark ? paint::Mix(main, Vector4(1.0f), 0.3f) : paint::Darker(main, 0.62f));
     const float rimWidth = std::max(0.035f, 1.5f * pt.pixel());
 
     pt.Fill([&](Vector2 p) { return s.body(p) - rimWidth; }, rim);
@@ -329,20 +329,20 @@ void PaintThumbnail(const ThumbnailSpec& spec, int width, int height, uint8_t* r
     auto within = [&](float (*pattern)(Vector2)) {
         return [&area, &s, pattern](Vector2 p) { return Intersect(Intersect(area(p), s.body(p)), pattern(p)); };
     };
-    switch (spec.pattern) {
-        case ThumbnailSpec::Pattern::Plain: break;
-        case ThumbnailSpec::Pattern::Stripes: pt.Fill(within(Stripes), second); break;
-        case ThumbnailSpec::Pattern::Dots: pt.Fill(within(Dots), second); break;
-        case ThumbnailSpec::Pattern::Sequins:
+    switch (look.pattern) {
+        case ThumbnailLook::Pattern::Plain: break;
+        case ThumbnailLook::Pattern::Stripes: pt.Fill(within(Stripes), second); break;
+        case ThumbnailLook::Pattern::Dots: pt.Fill(within(Dots), second); break;
+        case ThumbnailLook::Pattern::Sequins:
             pt.Fill(within(Sequins), [&](Vector2 p) { return SequinColour(p, second); });
             break;
-        case ThumbnailSpec::Pattern::Floral:
+        case ThumbnailLook::Pattern::Floral:
             pt.Fill(within(Flowers), second);
             pt.Fill(within(FlowerHearts), paint::Mix(second, Vector4(1.0f, 0.95f, 0.4f, 1.0f), 0.7f));
             break;
     }
-    if (s.accent && (spec.hasAccent || !s.accentOnlyWhenGiven)) pt.Fill([&](Vector2 p) { return Intersect(s.accent(p), s.body(p) - 0.001f); }, second);
-    if (spec.shape == ThumbnailSpec::Shape::Face) {
+    if (s.accent && (look.hasAccent || !s.accentOnlyWhenGiven)) pt.Fill([&](Vector2 p) { return Intersect(s.accent(p), s.body(p) - 0.001f); }, second);
+    if (look.shape == ThumbnailLook::Shape::Face) {
         // Eyes over the eye shadow.
         pt.Fill([](Vector2 p) { return Ellipse(Mirror(p) - Vector2(0.25f, 0.12f), Vector2(0.13f, 0.08f)); }, Vector4(1.0f));
     }
@@ -381,13 +381,13 @@ void RegisterThumbnailSprites(SpriteRegistry& registry) {
             return true;
         }
         const auto text = eng::Resources::LoadText(kFolder, name);
-        ThumbnailSpec spec;
+        ThumbnailLook look;
         std::string error = "could not be read";
-        if (!text || !ParseThumbnail(*text, spec, error)) {
+        if (!text || !ParseThumbnail(*text, look, error)) {
             eng::Log::Warning(eng::Cat("Thumbnails: the description ", label, " is broken (", error, "); drawing the placeholder"));
             return true;
         }
-        painter = [spec](int w, int h, uint8_t* rgba) { PaintThumbnail(spec, w, h, rgba); };
+        painter = [look](int w, int h, uint8_t* rgba) { PaintThumbnail(look, w, h, rgba); };
         return true;
     });
 }

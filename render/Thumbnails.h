@@ -13,7 +13,7 @@ namespace render {
 
 class SpriteRegistry;
 
-struct ThumbnailSpec {
+struct ThumbnailLook {
     enum class Shape { Hair, Hat, Cap, Crown, Top, Jacket, Skirt, Trousers, Shorts, Shoe, Heel, Boot, Face };
     enum class Pattern { Plain, Floral, Stripes, Dots, Sequins };
     Shape shape = Shape::Top;
@@ -25,9 +25,9 @@ struct ThumbnailSpec {
 
 // Reads one description; false with the reason in error (unknown shape or pattern, a colour
 // that is not "#RRGGBB", a missing Shape or Color, text that is not a JSON object).
-bool ParseThumbnail(std::string_view json, ThumbnailSpec& out, std::string& error);
+bool ParseThumbnail(std::string_view json, ThumbnailLook& out, std::string& error);
 
-void PaintThumbnail(const ThumbnailSpec& spec, int width, int height, uint8_t* rgba);
+void PaintThumbnail(const ThumbnailLook& look, int width, int height, uint8_t* rgba);
 // What a tile shows when its description is missing or broken: a grey clothes hanger.
 void PaintThumbnailPlaceholder(int width, int height, uint8_t* rgba);
 

@@ -138,10 +138,10 @@ TEST_F(ContentSprites, EveryThumbnailInTheContentPaintsItsItemInItsColour) {
         // Mostly the item's own colour.
         const auto text = eng::Resources::LoadText("thumbnails", name);
         ASSERT_TRUE(text);
-        ThumbnailSpec spec;
+        ThumbnailLook look;
         std::string error;
-        ASSERT_TRUE(ParseThumbnail(*text, spec, error)) << name << ": " << error;
-        EXPECT_GT(p.ShareNear(Vector3(spec.color), 0.2f), 0.3f) << name;
+        ASSERT_TRUE(ParseThumbnail(*text, look, error)) << name << ": " << error;
+        EXPECT_GT(p.ShareNear(Vector3(look.color), 0.2f), 0.3f) << name;
         sheet.push_back(p);
     }
     ContactSheet("thumbnails.png", sheet, 8);
@@ -170,22 +170,22 @@ TEST_F(ContentSprites, DescriptionsAreCheckedMemberByMember) {
         {"not JSON", R"({"Shape":)", "not a JSON object"},
     };
     for (const Case& c : cases) {
-        ThumbnailSpec spec;
+        ThumbnailLook look;
         std::string error;
-        const bool ok = ParseThumbnail(c.json, spec, error);
+        const bool ok = ParseThumbnail(c.json, look, error);
         EXPECT_EQ(ok, std::string(c.error).empty()) << c.name;
         if (!ok) {
             EXPECT_EQ(error, c.error) << c.name;
         }
     }
-    ThumbnailSpec spec;
+    ThumbnailLook look;
     std::string error;
-    ASSERT_TRUE(ParseThumbnail(R"({"Shape":"Cap","Color":"#FF0000","Accent":"#00ff00","Pattern":"Dots"})", spec, error));
-    EXPECT_EQ(spec.shape, ThumbnailSpec::Shape::Cap);
-    EXPECT_EQ(spec.pattern, ThumbnailSpec::Pattern::Dots);
-    EXPECT_EQ(spec.color, eng::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_TRUE(spec.hasAccent);
-    EXPECT_EQ(spec.accent, eng::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(ParseThumbnail(R"({"Shape":"Cap","Color":"#FF0000","Accent":"#00ff00","Pattern":"Dots"})", look, error));
+    EXPECT_EQ(look.shape, ThumbnailLook::Shape::Cap);
+    EXPECT_EQ(look.pattern, ThumbnailLook::Pattern::Dots);
+    EXPECT_EQ(look.color, eng::Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(look.hasAccent);
+    EXPECT_EQ(look.accent, eng::Vector4(0.0f, 1.0f, 0.0f, 1.0f));
 }
 
 TEST_F(ContentSprites, MissingBrokenOrUnsafeThumbnailsDrawThePlaceholderWithOneWarningEach) {
