@@ -299,6 +299,12 @@ public:
     void DebugBigHeadMode();
 
 private:
+    // --- Level start helpers (GameControllerLevelStart.cpp) ---
+    // The trends changed: the wardrobe opens (the level info follows when it closes) with the
+    // "New Fashion Trends!" popup and its tip (the bonus level's own before one). False, after an
+    // error line naming caller, when there is no wardrobe.
+    bool ShowNewTrendsInWardrobe(const char* caller, bool hideHud, bool bonusLevel);
+
     // --- Level end helpers (GameControllerLevelEnd.cpp) ---
     // First step of WinGame and LoseGame: camera, flashes, ambients, Coinz, followers.
     void EndOfLevelStep();

@@ -26,9 +26,6 @@ namespace {
 constexpr const char* kCoinzCurrency = "CZ";
 constexpr const char* kBonusTitle = "Great job!";
 constexpr const char* kBonusMessage = "You earned a Bonus level! It will be available after a brief video.";
-constexpr const char* kNewTrendsTitle = "New Fashion Trends!";
-constexpr const char* kNewTrendsTip = "TIP: The more fashion trends you match, the more points and Coinz you earn.";
-constexpr const char* kBonusTrendsTip = "BONUS LEVEL!\n\nMake sure to match at least one trend so you earn more Coinz.";
 
 eng::Animator* GameOverAnimator(const eng::Ref<GameOverGUI>& screen) {
     GameOverGUI* over = screen.get();
@@ -135,16 +132,9 @@ void GameController::WinGameContinue() {
             SetupWorldTourLevel();
             FashionTrendController* ft = ftCont.get();
             const int32_t rate = ft ? ft->wtChangeRate : 0;
-            if (rate != 0 && (worldTourGameCount - 1) % rate == 0 && ft->ChooseNewTrend(false)) {
-                if (WardrobeGUI* wardrobe = wardrobeGUI.get()) {
-                    HideHUD();
-                    wardrobe->Open(eng::Ref<eng::Object>());
-                    wardrobe->onExit = showLevelInfoAfterWardrobe;
-                    DoPopup(PopupWindowGUI::PopupWindowMode::OK, kNewTrendsTitle, kNewTrendsTip);
-                    return;
-                }
-                eng::Log::Error("WinGameContinue: no wardrobe to show the new trends in");
-            }
+            if (rate != 0 && (worldTourGameCount - 1) % rate == 0 && ft->ChooseNewTrend(false) &&
+                ShowNewTrendsInWardrobe("WinGameContinue", true, false))
+                return;
             ShowLevelInfo();
             return;
         }
@@ -294,19 +284,8 @@ void GameController::OnRewardedVideoAdSuccess(const std::string& placementName) 
         worldTourWinsInARow = 0;
         SetupWorldTourBonusLevel();
         FashionTrendController* ft = ftCont.get();
-        if (ft && ft->ChooseNewTrend(true)) {
-            if (WardrobeGUI* wardrobe = wardrobeGUI.get()) {
-                HideHUD();
-                wardrobe->Open(eng::Ref<eng::Object>());
-                eng::Ref<GameController> self(this);
-                wardrobe->onExit = [self] {
-                    if (GameController* g = self.get()) g->CheckClothingAndShowLevelInfo();
-                };
-                DoPopup(PopupWindowGUI::PopupWindowMode::OK, kNewTrendsTitle, kBonusTrendsTip);
-                return;
-            }
-            eng::Log::Error("OnRewardedVideoAdSuccess: no wardrobe to show the new trends in");
-        }
+        if (ft && ft->ChooseNewTrend(true) && ShowNewTrendsInWardrobe("OnRewardedVideoAdSuccess", true, true))
+            return;
         ShowLevelInfo();
         return;
     }

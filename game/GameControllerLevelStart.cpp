@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kNewTrendsTitle = "New Fashion Trends!";
 constexpr const char* kNewTrendsTip = "TIP: The more fashion trends you match, the more points and Coinz you earn.";
+constexpr const char* kBonusTrendsTip = "BONUS LEVEL!\n\nMake sure to match at least one trend so you earn more Coinz.";
 
 bool IsBlank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -64,18 +65,9 @@ void GameController::LevelSelectPlayOneCityMode(Locations location) {
 
     // London keeps the trends it has: its first levels teach the game.
     FashionTrendController* ft = ftCont.get();
-    if (location != Locations::LONDON && ft && ft->ChooseNewTrend(true)) {
-        if (WardrobeGUI* wardrobe = wardrobeGUI.get()) {
-            wardrobe->Open(eng::Ref<eng::Object>());
-            eng::Ref<GameController> self(this);
-            wardrobe->onExit = [self] {
-                if (GameController* g = self.get()) g->CheckClothingAndShowLevelInfo();
-            };
-            DoPopup(PopupWindowGUI::PopupWindowMode::OK, kNewTrendsTitle, kNewTrendsTip);
-            return;
-        }
-        eng::Log::Error("LevelSelectPlayOneCityMode: no wardrobe to show the new trends in");
-    }
+    if (location != Locations::LONDON && ft && ft->ChooseNewTrend(true) &&
+        ShowNewTrendsInWardrobe("LevelSelectPlayOneCityMode", false, false))
+        return;
     SetupClothingGameBenefits();
     ShowLevelInfo();
 }
@@ -100,18 +92,8 @@ void GameController::LevelSelectPlayWorldTourMode() {
     if (ScoringController* score = scoreCont.get()) score->StartGame(GameMode::WORLDTOUR, playerData.followers);
 
     FashionTrendController* ft = ftCont.get();
-    if (ft && ft->ChooseNewTrend(false)) {
-        if (WardrobeGUI* wardrobe = wardrobeGUI.get()) {
-            wardrobe->Open(eng::Ref<eng::Object>());
-            eng::Ref<GameController> self(this);
-            wardrobe->onExit = [self] {
-                if (GameController* g = self.get()) g->CheckClothingAndShowLevelInfo();
-            };
-            DoPopup(PopupWindowGUI::PopupWindowMode::OK, kNewTrendsTitle, kNewTrendsTip);
-            return;
-        }
-        eng::Log::Error("LevelSelectPlayWorldTourMode: no wardrobe to show the new trends in");
-    }
+    if (ft && ft->ChooseNewTrend(false) && ShowNewTrendsInWardrobe("LevelSelectPlayWorldTourMode", false, false))
+        return;
     SetupClothingGameBenefits();
     ShowLevelInfo();
 }
@@ -119,6 +101,22 @@ void GameController::LevelSelectPlayWorldTourMode() {
 void GameController::CheckClothingAndShowLevelInfo() {
     SetupClothingGameBenefits();
     ShowLevelInfo();
+}
+
+bool GameController::ShowNewTrendsInWardrobe(const char* caller, bool hideHud, bool bonusLevel) {
+    WardrobeGUI* wardrobe = wardrobeGUI.get();
+    if (!wardrobe) {
+        eng::Log::Error(eng::Cat(caller, ": no wardrobe to show the new trends in"));
+        return false;
+    }
+    if (hideHud) HideHUD();
+    wardrobe->Open(eng::Ref<eng::Object>());
+    eng::Ref<GameController> self(this);
+    wardrobe->onExit = [self] {
+        if (GameController* g = self.get()) g->CheckClothingAndShowLevelInfo();
+    };
+    DoPopup(PopupWindowGUI::PopupWindowMode::OK, kNewTrendsTitle, bonusLevel ? kBonusTrendsTip : kNewTrendsTip);
+    return true;
 }
 
 // ------------------------------------------------------------------ clothing benefits
