@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Replay.h"
+#include "tests/engine/storage/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -14,23 +15,8 @@ namespace {
 
 const char* kHeader = R"({"catwalkReplay":1,"seed":7,"start":"2026-12-22T10:00:00Z","frameTime":0.016666668})";
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("catwalk-replay-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testutil::ReadFile;
+using testutil::TempDir;
 
 // The log without what only one of the two runs writes: where it keeps its data, how it got its
 // input (the bot and its session report, or the replay), and when it stopped.
@@ -108,7 +94,7 @@ TEST(ReplayFile, RefusesBrokenFilesWithTheLineAndReason) {
 
 TEST(ReplayProgram, TheSameReplayGivesTheSameLogEveryTime) {
     TempDir dir;
-    const fs::path replay = dir.path / "run.jsonl";
+    const fs::path replay = dir.path() / "run.jsonl";
     {
         std::ofstream f(replay);
         f << kHeader << "\n";
@@ -118,8 +104,8 @@ TEST(ReplayProgram, TheSameReplayGivesTheSameLogEveryTime) {
         f << R"({"frame":40,"key":"Space","down":true})" << "\n";
         f << R"({"frame":41,"key":"Space","down":false})" << "\n";
     }
-    const fs::path data = dir.path / "data";
-    const fs::path log1 = dir.path / "a.log", log2 = dir.path / "b.log";
+    const fs::path data = dir.path() / "data";
+    const fs::path log1 = dir.path() / "a.log", log2 = dir.path() / "b.log";
     ASSERT_EQ(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + data.string() + " --log " + log1.string()), 0);
     ASSERT_EQ(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + data.string() + " --log " + log2.string()), 0);
     const std::string a = ReadFile(log1), b = ReadFile(log2);
@@ -130,10 +116,10 @@ TEST(ReplayProgram, TheSameReplayGivesTheSameLogEveryTime) {
 
 TEST(ReplayProgram, ABrokenReplayIsRefusedWithAClearMessage) {
     TempDir dir;
-    const fs::path replay = dir.path / "bad.jsonl";
+    const fs::path replay = dir.path() / "bad.jsonl";
     std::ofstream(replay) << "not a replay\n";
-    const fs::path log = dir.path / "run.log";
-    EXPECT_NE(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + (dir.path / "d").string() + " --log " +
+    const fs::path log = dir.path() / "run.log";
+    EXPECT_NE(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + (dir.path() / "d").string() + " --log " +
                   log.string()),
               0);
     EXPECT_NE(ReadFile(log).find("Replay refused: " + replay.string() + ":1: not a JSON line"), std::string::npos);
@@ -143,12 +129,12 @@ TEST(ReplayProgram, TheBotsRecordedLondonSessionReplaysToTheSameGame) {
     // The bot plays through the real input path, so its touches alone replay the whole session:
     // every level, the tutorial wardrobe, the bonus level and the result screen.
     TempDir dir;
-    const fs::path replay = dir.path / "london.jsonl";
-    const fs::path log1 = dir.path / "played.log", log2 = dir.path / "replayed.log";
+    const fs::path replay = dir.path() / "london.jsonl";
+    const fs::path log1 = dir.path() / "played.log", log2 = dir.path() / "replayed.log";
     ASSERT_EQ(RunCatwalk("--headless --offline --location LONDON --seed 11 --record " + replay.string() + " --data-dir " +
-                         (dir.path / "a").string() + " --log " + log1.string()),
+                         (dir.path() / "a").string() + " --log " + log1.string()),
               0);
-    ASSERT_EQ(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + (dir.path / "b").string() +
+    ASSERT_EQ(RunCatwalk("--headless --replay " + replay.string() + " --data-dir " + (dir.path() / "b").string() +
                          " --log " + log2.string()),
               0);
     const std::string played = GameLines(ReadFile(log1)), replayed = GameLines(ReadFile(log2));

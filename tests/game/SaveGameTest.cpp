@@ -14,6 +14,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "tests/engine/storage/TempDir.h"
 #include "tests/game/helpers/SaveRig.h"
 
 namespace fs = std::filesystem;
@@ -22,21 +23,7 @@ using eng::Culture::DateTimeG;
 namespace {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "catwalk-save-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testutil::TempDir;
 
 // Whether the data-sync step that keeps the larger follower count exists yet; the load hands
 // stored totals to it.
