@@ -52,6 +52,25 @@ GameGUI& GameGUI::Build(eng::Scene& scene, eng::Object& parent) {
     root.SetActive(false);
     auto* hud = root.AddComponent<GameGUI>();
     const eng::Vector2 top(0.5f, 1.0f);
+    // A dark band behind the texts so white reads over any sky; touches pass through it.
+    eng::Image& band = Picture(scene, root, "TextBand", top, eng::Vector2(0.0f, 0.0f), eng::Vector2(1080.0f, 350.0f));
+    band.color = eng::Vector4(0.08f, 0.04f, 0.12f, 0.5f);
+    band.raycastTarget = false;
+    // What each counter counts, just left of its number (the counters are centred in their boxes).
+    struct Icon {
+        const char* name;
+        const char* sprite;
+        eng::Vector2 anchor, position;
+    };
+    const Icon icons[] = {{"ScoreIcon", "Star", eng::Vector2(0.0f, 1.0f), eng::Vector2(270.0f, -144.0f)},
+                          {"FollowersIcon", "Heart", eng::Vector2(1.0f, 1.0f), eng::Vector2(-518.0f, -144.0f)},
+                          {"CurrencyIcon", "Coin", eng::Vector2(1.0f, 1.0f), eng::Vector2(-518.0f, -214.0f)}};
+    for (const Icon& icon : icons) {
+        eng::Image& image = Picture(scene, root, icon.name, icon.anchor, icon.position, eng::Vector2(52.0f, 52.0f));
+        image.sprite = icon.sprite;
+        image.preserveAspect = true;
+        image.raycastTarget = false;
+    }
     hud->levelNameText = eng::Ref<eng::Label>(
         &Text(scene, root, "LevelNameText", top, eng::Vector2(0.0f, -60.0f), eng::Vector2(800.0f, 60.0f)));
     hud->scoreText = eng::Ref<eng::Label>(

@@ -125,7 +125,7 @@ TEST_F(GameScreens, ALevelInProgressShowsTheRunwayTheModelObstaclesAndTheHud) {
     const Picture noPickups = Without(g.scene().FindAllWithTag("Pickup"));
     EXPECT_GT(ChangedShare(p, noPickups, eng::Rect{Vector2(0.0f), Vector2(float(p.w), float(p.h))}), 0.001f);
 
-    // The HUD: the score (the first turn was graded) and the Coinz, white on the stage.
+    // The HUD: the score (the first turn was graded) and the Coinz, white on its band.
     const GameGUI& hud = *g.main().hud;
     ASSERT_TRUE(hud.object().activeInHierarchy());
     const Picture noHud = Without({g.main().hud->gameObject()});
@@ -134,7 +134,8 @@ TEST_F(GameScreens, ALevelInProgressShowsTheRunwayTheModelObstaclesAndTheHud) {
         EXPECT_FALSE(label->text.empty()) << label->object().name();
         const eng::Rect r = RectOf(label->object());
         EXPECT_GT(ChangedShare(p, noHud, r), 0.02f) << label->object().name() << " \"" << label->text << "\"";
-        EXPECT_GT(p.Share(r, Whitish), 0.02f) << label->object().name();
+        // White glyphs on the HUD's dark band: a two-digit number fills under 2 % of its box.
+        EXPECT_GT(p.Share(r, Whitish), 0.01f) << label->object().name();
     }
     EXPECT_NE(hud.scoreText->text, "0");
 }
