@@ -54,6 +54,7 @@ bool RoutineRunner::Advance(Entry& e) {
     }
     --depth_;
     g_current = prev;
+    e.waitedInFrame = frame_;
     return e.stopped || e.root.done();
 }
 
@@ -116,7 +117,9 @@ void RoutineRunner::Compact() {
 
 void RoutineRunner::ResumeFrame(double now) {
     now_ = std::max(now_, now);
-    // Routines started during this step wait for the next frame.
+    if (!frameBegun_) ++frame_;
+    frameBegun_ = false;
+    // Routines started during this pass wait for the next frame.
     const size_t n = entries_.size();
     std::vector<Entry*> batch;
     batch.reserve(n);
@@ -124,7 +127,7 @@ void RoutineRunner::ResumeFrame(double now) {
     for (Entry* e : batch) {
         if (e->stopped) continue;
         auto& p = Leaf(e->root).promise();
-        bool due = (p.wait == Routine::WaitKind::NextFrame) ||
+        bool due = (p.wait == Routine::WaitKind::NextFrame && e->waitedInFrame < frame_) ||
                    (p.wait == Routine::WaitKind::Seconds && now_ + kTimeEpsilon >= p.waitUntil);
         if (due && Advance(*e)) e->stopped = true;
     }

@@ -117,7 +117,14 @@ public:
     bool IsRunning(RoutineId id) const;
     size_t Count() const;
 
-    // Frame steps: resume routines waiting for the next frame or whose time came.
+    // Frame steps. BeginFrame opens a frame (a ResumeFrame without one opens its own);
+    // ResumeFrame resumes routines whose time came and those waiting for the next frame since an
+    // earlier one, so a routine started or waiting from this frame's input or updates goes on
+    // next frame, never in the frame it asked to skip.
+    void BeginFrame() {
+        ++frame_;
+        frameBegun_ = true;
+    }
     void ResumeFrame(double now);
     void ResumeEndOfFrame();
 
@@ -130,6 +137,7 @@ private:
         const void* owner;
         Routine::Handle root;
         bool stopped = false;
+        uint64_t waitedInFrame = 0;  // the frame of its last suspension
     };
     // Resumes e's leaf; unwinds finished children. Returns true when the whole routine ended.
     bool Advance(Entry& e);
@@ -138,6 +146,8 @@ private:
 
     std::vector<std::unique_ptr<Entry>> entries_;
     RoutineId nextId_ = 0;
+    uint64_t frame_ = 0;
+    bool frameBegun_ = false;
     double now_ = 0.0;
     int depth_ = 0;  // >0 while resuming, so removals are deferred
 };

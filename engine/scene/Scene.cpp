@@ -329,6 +329,7 @@ void Scene::RunPhase(FramePhase p) {
 void Scene::Step(float realDeltaSeconds) {
     if (loading_) FinishLoading();
     time_.BeginFrame(realDeltaSeconds);
+    routines_.BeginFrame();
     mainThread_.Drain();
     RunPhase(FramePhase::Input);
 

@@ -69,6 +69,23 @@ TEST(Routine, RunsToFirstWaitAtOnceThenNextFrameThenEndOfFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"start", "next", "end"}));
 }
 
+TEST(Routine, OneStartedDuringAFramesInputOrUpdatesGoesOnNextFrame) {
+    // As a scene steps: the frame opens, input and updates start a routine, then the frame's
+    // resume pass runs. Skipping a frame means the next one, however soon the pass comes.
+    RoutineRunner runner;
+    std::vector<std::string> log;
+    runner.BeginFrame();
+    runner.Start(Steps(&log), nullptr, 0.0);
+    runner.ResumeFrame(0.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"start"}));
+    runner.ResumeEndOfFrame();
+    runner.BeginFrame();
+    runner.ResumeFrame(0.016);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "next"}));
+    runner.ResumeEndOfFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "next", "end"}));
+}
+
 TEST(Routine, AwaitingAChildResumesParentWhenChildEnds) {
     RoutineRunner runner;
     std::vector<std::string> log;
