@@ -19,6 +19,10 @@ function(catwalk_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CATWALK_WARNINGS})
+  # Test files spend their compile time on GoogleTest and JSON headers, and what they test is
+  # built with the libraries' flags; lighter optimisation and line-only debug info make a
+  # build much quicker on small machines.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     CATWALK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
