@@ -6,8 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "audio/SoundController.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
@@ -55,17 +53,6 @@ void SetText(eng::Label* label, const std::string& text) {
     if (!label) return;
     label->text = text;
     label->SetDirty();
-}
-
-// An item's custom data read as a map of texts: text members as they are, other values as
-// their JSON text (so a requirement may be written 2 or "2"). nullopt when it is not an object.
-std::optional<std::map<std::string, std::string>> ReadCustomData(const std::string& text) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    std::map<std::string, std::string> fields;
-    for (const auto& [key, value] : doc.items())
-        fields[key] = value.is_string() ? value.get<std::string>() : value.dump();
-    return fields;
 }
 
 std::string CoinzText(int32_t amount) { return eng::Culture::N0(static_cast<double>(amount)); }
@@ -266,7 +253,7 @@ void WardrobeGUI::UpdateContents() {
 
         std::string keywords;
         if (const std::string& custom = Value(item, "CustomData"); !custom.empty()) {
-            const auto fields = ReadCustomData(custom);
+            const auto fields = ClothingCatalog::CustomDataTexts(custom);
             if (!fields) {
                 eng::Log::Warning(eng::Cat("WardrobeGUI: the custom data of ", itemId, " is not a JSON object; read as none"));
             } else {
@@ -389,7 +376,7 @@ void WardrobeGUI::OnClicked(WardrobeItemGUI& item) {
     std::string description = Value(*data, "Description");
     std::string keywords;
     if (const std::string& custom = Value(*data, "CustomData"); !custom.empty())
-        if (const auto fields = ReadCustomData(custom))
+        if (const auto fields = ClothingCatalog::CustomDataTexts(custom))
             if (auto kw = fields->find("FashionTrendKeywords"); kw != fields->end()) keywords = kw->second;
     if (!keywords.empty()) {
         const FashionTrendController* ft = gc->ftCont.get();
