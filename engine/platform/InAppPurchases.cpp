@@ -49,7 +49,15 @@ void DesktopInAppPurchases::InitiatePurchase(const std::string& productId) {
         if (p.definition.id == productId) product = &p;
     Log::Info(Cat("InAppPurchases: purchase of ", productId, " is not possible on the desktop"));
     auto reason = product ? PurchaseFailureReason::PurchasingUnavailable : PurchaseFailureReason::ProductUnavailable;
-    Product answer = product ? *product : Product{{productId, ProductType::Consumable}, productId, {}, {}, {}};
+    // Built in place rather than through a conditional, whose temporary GCC 12 at -O3 takes for
+    // an uninitialised string.
+    Product answer;
+    if (product) {
+        answer = *product;
+    } else {
+        answer.definition = {productId, ProductType::Consumable};
+        answer.storeSpecificId = productId;
+    }
     answers_([this, answer, reason] {
         if (listener_) listener_->OnPurchaseFailed(&answer, reason);
     });
