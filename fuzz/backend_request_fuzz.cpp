@@ -1,0 +1,67 @@
+// Hands the local back-end arbitrary request bodies for every call, as a logged-in player:
+// each must be answered with a status and a JSON envelope, never a throw or a crash. The
+// service is made anew now and then, so what earlier inputs stored stays bounded.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/Service.h"
+#include "fuzz/FuzzSupport.h"
+
+using fuzzing::Check;
+
+namespace {
+
+constexpr const char* kCalls[] = {
+    "LoginWithAndroidDeviceID", "GetTitleData", "GetCatalogItems", "GetStoreItems", "GetUserData", "UpdateUserData",
+    "UpdatePlayerStatistics", "GetPlayerStatistics", "GetLeaderboardAroundPlayer", "GetFriendLeaderboardAroundPlayer",
+    "GetUserInventory", "AddUserVirtualCurrency", "SubtractUserVirtualCurrency", "PurchaseItem", "WritePlayerEvent",
+    "GetAccountInfo", "GetPlayerProfile", "UpdateUserTitleDisplayName", "AddOrUpdateContactEmail",
+    "LinkGoogleAccount", "UnlinkGoogleAccount", "LinkFacebookAccount", "UnlinkFacebookAccount",
+    "ValidateGooglePlayPurchase", "AndroidDevicePushNotificationRegistration", "NoSuchCall"};
+constexpr int kRunsPerService = 20000;
+
+struct Rig {
+    std::unique_ptr<backend::Service> service;
+    std::string ticket;
+    int runs = 0;
+
+    void Fresh() {
+        backend::ServiceSettings settings;
+        settings.contentDir = std::filesystem::path(CATWALK_SOURCE_DIR) / "content" / "backend";
+        service = std::make_unique<backend::Service>(settings);
+        const auto login = service->Handle(
+            "LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"fuzz-device","CreateAccount":true,"TitleId":"CATWALK"})", "");
+        const auto answer = nlohmann::json::parse(login.body, nullptr, false);
+        Check(login.status == 200 && !answer.is_discarded());
+        ticket = answer["data"]["SessionTicket"].get<std::string>();
+        runs = 0;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::QuietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Rig rig;
+    if (!rig.service || ++rig.runs > kRunsPerService) rig.Fresh();
+    FuzzedDataProvider in(data, size);
+    const char* call = in.PickValueInArray(kCalls);
+    const bool withTicket = in.ConsumeIntegralInRange<int>(0, 7) != 0;
+    const std::string body = in.ConsumeRemainingBytesAsString();
+    const backend::Response r = rig.service->Handle(call, body, withTicket ? rig.ticket : std::string());
+    Check(r.status >= 200 && r.status < 600);
+    const auto envelope = nlohmann::json::parse(r.body, nullptr, false);
+    Check(!envelope.is_discarded() && envelope.is_object());
+    return 0;
+}
