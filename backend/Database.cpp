@@ -1,6 +1,7 @@
 #include "backend/Database.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFile.h"
 #include "engine/core/Text.h"
 
 namespace backend {
@@ -75,6 +76,14 @@ std::optional<int64_t> Statement::OptInt(int column) const {
 std::unique_ptr<Connection> Connection::Open(const std::string& path, std::string& why) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Players' data: only the owner may read the file, and so its -wal and -shm (SQLite creates
+    // them with the database file's mode).
+    if (!path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0) {
+        auto problem = eng::MakePrivateFile(path);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (!problem) problem = eng::MakePrivateIfPresent(path + suffix);
+        if (problem) eng::Log::Warning(eng::Cat("backend: access to ", path, " cannot be limited to its owner (", *problem, ")"));
+    }
     int rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

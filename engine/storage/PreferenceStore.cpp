@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFile.h"
 #include "engine/core/Text.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,13 @@ PreferenceStore::~PreferenceStore() {
 }
 
 PreferenceStore::OpenResult PreferenceStore::Connect(const std::string& target, std::string& why) {
+    // The save is the player's own: 0600, and SQLite gives its companion files the same mode.
+    if (target != ":memory:") {
+        auto problem = MakePrivateFile(target);
+        for (const char* suffix : kCompanions)
+            if (!problem) problem = MakePrivateIfPresent(target + suffix);
+        if (problem) Log::Warning(Cat("Preference store ", target, ": access cannot be limited to its owner (", *problem, ")"));
+    }
     int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

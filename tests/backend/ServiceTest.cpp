@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -167,6 +168,20 @@ TEST_F(ServiceTest, StoresNoSecretInTheClear) {
     for (const std::string& secret : {ticket, device, std::string("fb-access-token-secret-77"),
                                       std::string("google-auth-code-secret-88"), std::string("push-token-secret-99")})
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+}
+
+// Players' data is the owner's only: the database file, its write-ahead log and shared memory.
+TEST_F(ServiceTest, TheDatabaseFilesAreTheOwnersOnly) {
+    backendtest::TempDir dir;
+    const std::string db = dir.File("backend.db");
+    Make(db);
+    Login("device-modes");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        ASSERT_TRUE(std::filesystem::exists(db + suffix));
+        EXPECT_EQ(std::filesystem::status(db + suffix).permissions() & std::filesystem::perms::mask,
+                  std::filesystem::perms(0600));
+    }
 }
 
 TEST_F(ServiceTest, LoginCanBringCombinedInfo) {

@@ -353,3 +353,20 @@ TEST(PreferenceStore, InMemoryStoreBehavesLikeAFileStore) {
     EXPECT_EQ(store->GetString("b"), "two");
     EXPECT_TRUE(log->Lines().empty());
 }
+
+// The save is the player's own: the file and SQLite's write-ahead log and shared memory beside
+// it are 0600, and a store an older version left readable by others is closed to them.
+TEST_F(PreferenceStoreFile, TheFileAndItsCompanionsAreTheOwnersOnly) {
+    const auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    ASSERT_TRUE(store->SetInt("Coins", 3));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        ASSERT_TRUE(fs::exists(path + suffix));
+        EXPECT_EQ(mode(path + suffix), fs::perms(0600));
+    }
+    store.reset();
+    fs::permissions(path, fs::perms(0644));
+    Reopen();
+    EXPECT_EQ(store->GetInt("Coins"), 3);
+    EXPECT_EQ(mode(path), fs::perms(0600));
+}
