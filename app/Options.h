@@ -30,5 +30,8 @@ struct AppOptions {
 // "540x960" to a window size; false for anything else (each side 64 .. 8192).
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
+// "42" to a seed; false for anything else, a sign included.
+bool ParseSeed(const std::string& text, uint64_t& seed);
+
 // Parses argv; returns the exit code to stop with (0 after --help), or nullopt to run.
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);

@@ -9,6 +9,7 @@
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/NumberCast.h"
+#include "engine/core/PrivateFile.h"
 #include "engine/core/Text.h"
 #include "engine/input/Key.h"
 
@@ -202,6 +203,8 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 bool ReplayRecorder::Open(const std::string& path, const ReplayHeader& header) {
+    // The header holds the player's saved game: the file is the owner's only.
+    eng::MakePrivateFile(path);
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         eng::Log::Error(eng::Cat("Replay: cannot write ", path));

@@ -1,5 +1,6 @@
 #include "bot/AutoPlayer.h"
 
+#include "bot/RunStart.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -199,10 +200,11 @@ AutoPlayResult PlayLevelWithBot(GameRuntime& rt, const MainScene& ms, GameContro
         bot->runner = eng::Ref<PlayerController>(ms.playerCont);
     }
     // Let the game finish its start-up before the run begins.
-    if (rt.frameCount() == 0) rt.Step();
+    if (rt.frameCount() == 0) BotStep(rt);
     if (!bot->StartLevel(location, level)) return bot->current();
     const double start = rt.timeSeconds();
-    while (bot->playing() && rt.timeSeconds() - start < maxSeconds) rt.Step();
+    while (bot->playing() && rt.timeSeconds() - start < maxSeconds && BotStep(rt)) {
+    }
     AutoPlayResult result = bot->current();
     eng::Log::Info(SummaryLine(result));
     return result;

@@ -100,6 +100,8 @@ protected:
     // whose own small start-up allocations LeakSanitizer would then report as lost.
     static void TearDownTestSuite() {}
     void SetUp() override {
+        // CI has Mesa, so there a missing context is a fault, not a machine without one.
+        if (!fe_ && std::getenv("CATWALK_REQUIRE_DISPLAY")) FAIL() << "no OpenGL 3.3 context, and CATWALK_REQUIRE_DISPLAY is set";
         if (!fe_) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here; front-end pictures are not checked";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         input_.Attach(scene_);
