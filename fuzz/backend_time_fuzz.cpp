@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "backend/IsoTime.h"
+#include "engine/core/DateTime.h"
 #include "fuzz/FuzzSupport.h"
 
 using fuzzing::Check;
@@ -18,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (*ms >= backend::kMinValueMs && *ms < 253'402'300'800'000LL) Check(*back == *ms);
     }
     if (const auto ticks = backend::TicksFromIso(text)) {
-        Check(*ticks >= 0);
-        const auto back = backend::TicksFromIso(backend::IsoFromTicks(*ticks));
-        Check(back.has_value() && *back == *ticks);
+        // The writer keeps milliseconds; an offset may carry a time past either end of the years.
+        if (*ticks >= 0 && *ticks <= eng::DateTime::MaxTicks) {
+            const auto back = backend::TicksFromIso(backend::IsoFromTicks(*ticks));
+            Check(back.has_value() && *back == *ticks - *ticks % 10'000);
+        }
     }
     return 0;
 }

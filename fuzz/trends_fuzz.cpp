@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.SetCustomTrends(*parsed);
     t.savedTrends.clear();
     t.ChooseNewTrend(true);
-    Check(t.activeCustomTrend >= -1 && t.activeCustomTrend < static_cast<int32_t>(t.customTrends.Trends.size()));
+    Check(t.activeCustomTrend >= -1 && (t.activeCustomTrend == -1 || (t.customTrends && t.activeCustomTrend < static_cast<int32_t>(t.customTrends->Trends.size()))));
     Check(!t.GetTrendName().empty() || t.activeCustomTrend >= 0);
     t.GetMatchingTrendCount({"Red", ""});
     return 0;

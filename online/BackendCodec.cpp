@@ -217,7 +217,8 @@ private:
     }
     void ToTime(const json& v, eng::DateTime& out) {
         std::optional<int64_t> ticks = v.is_string() ? backend::TicksFromIso(v.get_ref<const std::string&>()) : std::nullopt;
-        if (!ticks) {
+        // An offset can carry a time past year 1 or 9999, which no date-time holds.
+        if (!ticks || *ticks < 0 || *ticks > eng::DateTime::MaxTicks) {
             ok_ = false;
             return;
         }
@@ -733,7 +734,7 @@ std::string Encode(const CM::PurchaseItemRequest& r) {
 }
 std::string Encode(const CM::WriteClientPlayerEventRequest& r) {
     json body = json::object();
-    for (const auto& [key, value] : r.Body) std::visit([&](const auto& v) { body[key] = v; }, value);
+    for (const auto& entry : r.Body) std::visit([&](const auto& v) { body[entry.first] = v; }, entry.second);
     json j = {{"EventName", r.EventName}, {"Body", body}};
     PutTime(j, "Timestamp", r.Timestamp);
     return Dump(j);

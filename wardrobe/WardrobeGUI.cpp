@@ -301,12 +301,14 @@ void WardrobeGUI::UpdateContents() {
         const bool found = eng::Resources::Exists(kThumbnailFolder, thumbName);
         eng::Log::Info(eng::Cat("Trying to load thumbnail resource name=", thumbName, " and found=", found));
 
+        // A named copy: clang 14 cannot capture a structured binding in a lambda.
+        const std::string& id = itemId;
         const bool owned = player.inventory && [&] {
-            auto it = player.inventory->find(itemId);
+            auto it = player.inventory->find(id);
             return it != player.inventory->end() && it->second > 0;
         }();
         const bool worn = std::any_of(player.wearing.begin(), player.wearing.end(),
-                                      [&](const auto& entry) { return entry.second == itemId; });
+                                      [&](const auto& entry) { return entry.second == id; });
 
         const int32_t c = *catalogPrice;
         int32_t price = c;

@@ -18,16 +18,16 @@ namespace {
 using testutil::ReadFile;
 using testutil::TempDir;
 
-struct Run {
+struct Outcome {
     int code = -1;
     std::string out, err;
 };
 
-Run Catwalk(const TempDir& dir, const std::string& args) {
+Outcome Catwalk(const TempDir& dir, const std::string& args) {
     const std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
     const std::string cmd = std::string(CATWALK_PROGRAM) + " " + args + " >" + out + " 2>" + err + " </dev/null";
     const int status = std::system(cmd.c_str());
-    Run r;
+    Outcome r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadFile(out);
     r.err = ReadFile(err);
@@ -54,7 +54,7 @@ TEST(CommandLine, FramesIsATotalForTheBotsWholeSessionAndStoppingAsAskedSucceeds
         SCOPED_TRACE(c.args);
         TempDir dir;
         const std::string log = dir.File("log.txt");
-        const Run r = Catwalk(dir, Headless(dir) + " " + c.args + " --log " + log);
+        const Outcome r = Catwalk(dir, Headless(dir) + " " + c.args + " --log " + log);
         EXPECT_EQ(r.code, 0) << r.out << r.err;
         const std::string frames = std::string(c.args).substr(std::string(c.args).rfind(' ') + 1);
         EXPECT_NE(ReadFile(log).find("catwalk stopping after " + frames + " frames"), std::string::npos);
@@ -68,18 +68,19 @@ TEST(CommandLine, NegativeOrMalformedSeedsAreRefused) {
     TempDir dir;
     for (const char* seed : {"-5", "1.5", "x", "18446744073709551616"}) {
         SCOPED_TRACE(seed);
-        const Run r = Catwalk(dir, std::string("--headless --offline --frames 1 --seed ") + seed);
+        const Outcome r = Catwalk(dir, std::string("--headless --offline --frames 1 --seed ") + seed);
         EXPECT_NE(r.code, 0);
         EXPECT_NE(r.err.find("expected a whole number from 0 to 18446744073709551615"), std::string::npos) << r.err;
     }
-    const Run ok = Catwalk(dir, "--headless --offline --frames 1 --seed 18446744073709551615 --data-dir " +
+    const Outcome ok = Catwalk(dir, "--headless --offline --frames 1 --seed 18446744073709551615 --data-dir " +
                                     dir.File("data") + " --log -");
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_NE(ok.out.find("seed 18446744073709551615"), std::string::npos);
-    const Run help = Catwalk(dir, "--help");
+    const Outcome help = Catwalk(dir, "--help");
     EXPECT_NE(help.out.find("negative seeds are refused"), std::string::npos) << help.out;
 }
 
+// (Offline, so the back-end's seed folder is not needed.)
 TEST(CommandLine, AMissingOrEmptyContentFolderIsOneLineAndAFailure) {
     TempDir dir;
     fs::create_directories(dir.path() / "empty");
@@ -92,10 +93,10 @@ TEST(CommandLine, AMissingOrEmptyContentFolderIsOneLineAndAFailure) {
     for (const Case& c : {Case{dir.File("missing"), "catwalk: no content in " + dir.File("missing") + ": expected " + expected},
                           Case{dir.File("empty"), "catwalk: no content in " + dir.File("empty") + ": expected " + expected},
                           Case{dir.File("partial"), "catwalk: the content in " + dir.File("partial") +
-                                                        " is incomplete: backend/, animators/, gestures/, pieces/, "
+                                                        " is incomplete: animators/, gestures/, pieces/, "
                                                         "thumbnails/, trends/, audio/ missing"}}) {
         SCOPED_TRACE(c.folder);
-        const Run r = Catwalk(dir, Headless(dir) + " --frames 5 --content " + c.folder);
+        const Outcome r = Catwalk(dir, Headless(dir) + " --frames 5 --content " + c.folder);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(Lines(r.err), std::vector<std::string>{c.line});
     }
@@ -103,7 +104,7 @@ TEST(CommandLine, AMissingOrEmptyContentFolderIsOneLineAndAFailure) {
 
 TEST(CommandLine, ALockedLocationIsReachedByCompletingTheOnesBeforeIt) {
     TempDir dir;
-    const Run r = Catwalk(dir, Headless(dir) + " --location PARIS --frames 1500");
+    const Outcome r = Catwalk(dir, Headless(dir) + " --location PARIS --frames 1500");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("autoplay: PARIS is locked; playing LONDON first"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("cannot be pressed"), std::string::npos) << r.err;
@@ -117,7 +118,7 @@ TEST(CommandLine, AHeadlessScreenshotIsDrawnOffscreenOrRefused) {
     for (const char* mode : {"--frames 3", "--autoplay --frames 30"}) {
         SCOPED_TRACE(mode);
         fs::remove(png);
-        const Run r = Catwalk(dir, Headless(dir) + " " + mode + " --screenshot " + png);
+        const Outcome r = Catwalk(dir, Headless(dir) + " " + mode + " --screenshot " + png);
         if (r.code == 0) {
             EXPECT_TRUE(fs::exists(png) && fs::file_size(png) > 100);
         } else {
@@ -145,7 +146,7 @@ TEST(CommandLine, TheGameKeepsItsFilesToTheirOwner) {
     for (const fs::path& data : {made, dir.path() / "chosen"}) {
         SCOPED_TRACE(data.string());
         // The embedded back-end and the save both write; --record writes the saved game too.
-        const Run r = Catwalk(dir, "--headless --autoplay --frames 300 --seed 2 --data-dir " + data.string() +
+        const Outcome r = Catwalk(dir, "--headless --autoplay --frames 300 --seed 2 --data-dir " + data.string() +
                                        " --record " + (data / "run.jsonl").string());
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(Mode(data), data == made ? fs::perms(0700) : fs::perms(0755));
@@ -165,7 +166,7 @@ TEST(CommandLine, TheGameLogIsRotated) {
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
     testutil::WriteFile(data / "catwalk.log", std::string(6 * 1024 * 1024, 'x') + "\n");
-    const Run r = Catwalk(dir, "--headless --offline --frames 5 --data-dir " + data.string());
+    const Outcome r = Catwalk(dir, "--headless --offline --frames 5 --data-dir " + data.string());
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(fs::exists(data / "catwalk.1.log"));
     EXPECT_EQ(fs::file_size(data / "catwalk.1.log"), 6u * 1024 * 1024 + 1);

@@ -133,6 +133,15 @@ TEST(WireBackendClient, DecodesTimesDefaultsAndLenientErrorDetails) {
     auto bad = Await(queue, client, &C::GetUserData, CM::GetUserDataRequest{});
     backendtest::ExpectError(bad, "JsonParseError", 3, "GetUserData");
 
+    // Times an offset carries past year 1 or year 9999 fit no date-time: the answer is unreadable.
+    for (const char* when : {"0001-01-01T00:00:00+01:00", "9999-12-31T23:30:00-01:00"}) {
+        SCOPED_TRACE(when);
+        client.Reply(200, std::string(R"({"code":200,"status":"OK","data":{"Data":{"k":{"Value":"v","LastUpdated":")") +
+                              when + R"("}}}})");
+        backendtest::ExpectError(Await(queue, client, &C::GetUserData, CM::GetUserDataRequest{}), "JsonParseError", 3,
+                                 "GetUserData");
+    }
+
     client.Reply(200, R"({"code":200,"status":"OK","data":{"Balance":3000000000}})");
     backendtest::ExpectError(Await(queue, client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 1}),
                              "JsonParseError", 3, "AddUserVirtualCurrency");
