@@ -155,8 +155,11 @@ TEST(CommandLine, TheGameKeepsItsFilesToTheirOwner) {
             ASSERT_TRUE(fs::exists(data / name));
             EXPECT_EQ(Mode(data / name), fs::perms(0600));
         }
-        for (const auto& entry : fs::directory_iterator(data))
-            if (entry.is_regular_file()) EXPECT_EQ(Mode(entry.path()), fs::perms(0600)) << entry.path();
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.is_regular_file()) {
+                EXPECT_EQ(Mode(entry.path()), fs::perms(0600)) << entry.path();
+            }
+        }
     }
 }
 
