@@ -81,6 +81,14 @@ bool ParseEvent(const json& j, RecordedEvent& out, std::string& why) {
         out.event = eng::InputEvent::MakeMousePosition(eng::Vector2(m[0].get<float>(), m[1].get<float>()));
         return true;
     }
+    if (j.contains("text")) {
+        if (!j["text"].is_string()) {
+            why = "\"text\" must be a text";
+            return false;
+        }
+        out.event = eng::InputEvent::MakeText(j["text"].get<std::string>());
+        return true;
+    }
     why = "an event is a \"touch\", a \"key\" or a \"mouse\" move";
     return false;
 }
@@ -118,6 +126,9 @@ std::string EncodeReplayEvent(const eng::InputEvent& e, int64_t frame) {
             break;
         case eng::InputEvent::Kind::MousePosition:
             j["mouse"] = {e.position.x, e.position.y};
+            break;
+        case eng::InputEvent::Kind::Text:
+            j["text"] = e.text;  // valid UTF-8: the input cleans typed text
             break;
     }
     return j.dump();
