@@ -128,6 +128,7 @@ void UiRenderer::Render(const eng::Scene& scene, int width, int height) {
         focusColor_ = nav.highlightColor;
         focusWidth_ = nav.highlightWidth;
         focusPadding_ = nav.highlightPadding;
+        if (const eng::Modal* top = eng::Modal::Topmost(scene); top && top->focusColor.a > 0.0f) focusColor_ = top->focusColor;
     }
     overflowingLabels_ = 0;
     for (const eng::Canvas* canvas : eng::Canvas::Sorted(scene)) Walk(canvas->object(), canvas->rootLayout(), full);
@@ -158,11 +159,11 @@ void UiRenderer::Render(const eng::Scene& scene, int width, int height) {
 
 void UiRenderer::Walk(const eng::Object& obj, const eng::UiLayout& layout, Rect clip) {
     if (!obj.activeInHierarchy()) return;
+    if (&obj == hideUntil_) drawing_ = true;
     if (const auto* mask = obj.GetComponent<eng::RectMask>(); mask && mask->enabled())
         clip = Intersect(clip, layout.screenRect());
     if (IsEmpty(clip)) return;
     SetClip(clip);
-    if (&obj == hideUntil_) drawing_ = true;
     if (drawing_) {
         if (const auto* modal = obj.GetComponent<eng::Modal>(); modal && modal->enabled()) {
             // The backdrop covers the whole screen, whatever the modal's own rectangle.

@@ -45,6 +45,7 @@ eng::Object& PopupWindowGUI::CreateTemplate(eng::Scene& scene) {
     auto* modal = root.AddComponent<eng::Modal>();
     modal->backdrop = eng::ModalBackdrop::Dim;
     modal->backdropColor = palette.dim;
+    modal->focusColor = palette.focus;
 
     eng::Object& panel =
         RoundedPanel(scene, root, "Panel", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(900.0f, 700.0f), palette.panel)

@@ -22,6 +22,7 @@ namespace {
 constexpr float kPad = 48.0f;
 constexpr float kTitleHeight = 96.0f;
 constexpr float kCaptionHeight = 44.0f;
+constexpr float kCaptionGap = 8.0f;  // between a caption and its box
 constexpr float kFieldHeight = 96.0f;
 constexpr float kStatusHeight = 56.0f;
 constexpr float kButtonHeight = 116.0f;
@@ -40,10 +41,10 @@ float MessageHeight(const std::string& message, float width) {
     return std::clamp(block.height + 8.0f, kMinMessageHeight, kMaxMessageHeight);
 }
 
-// Canvas width of the screen the dialog goes on.
-float CanvasWidth(const Object& parent) {
+// Canvas size of the screen the dialog goes on.
+Vector2 CanvasSize(const Object& parent) {
     const UiLayout l = ComputeLayout(parent);
-    return l.rect.width() > 0.0f ? l.rect.width() : 1080.0f;
+    return Vector2(l.rect.width() > 0.0f ? l.rect.width() : 1080.0f, l.rect.height() > 0.0f ? l.rect.height() : 1920.0f);
 }
 
 std::string SecondsText(int seconds) { return Cat(seconds); }
@@ -63,18 +64,23 @@ Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onR
     Modal& modal = *root.GetComponent<Modal>();
     Dialog& dialog = *root.AddComponent<Dialog>();
 
-    const float width = std::min(spec.width, CanvasWidth(parent) - 2.0f * kScreenMargin);
+    const Vector2 screen = CanvasSize(parent);
+    const float width = std::min(spec.width, screen.x - 2.0f * kScreenMargin);
     const float inner = width - 2.0f * kPad;
     const float messageHeight = MessageHeight(spec.message, inner);
     const bool hasStatus = !spec.status.empty() || spec.countdownSeconds > 0.0f;
     float height = kPad + kTitleHeight + kGap + messageHeight;
-    for (const DialogField& f : spec.fields) height += kGap + (f.caption.empty() ? 0.0f : kCaptionHeight) + kFieldHeight;
+    for (const DialogField& f : spec.fields)
+        height += kGap + (f.caption.empty() ? 0.0f : kCaptionHeight + kCaptionGap) + kFieldHeight;
     if (hasStatus) height += kGap + kStatusHeight;
     if (!spec.buttons.empty()) height += kGap * 2.0f + kButtonHeight;
     height += kPad;
 
     Image& panel = RoundedPanel(scene, root, "Panel", anchors::kCenter, Vector2(0.0f), Vector2(width, height), palette.panel);
     Object& card = panel.object();
+    // On a short screen (a landscape window) the whole card is drawn smaller, so it fits.
+    const float room = screen.y - 2.0f * kScreenMargin;
+    if (height > room && room > 0.0f) card.SetLocalScale(Vector3(room / height, room / height, 1.0f));
     float y = -kPad;  // from the card's top edge, downward
     // Where the next row of that height goes (its top edge, as kTop places it), under the rows
     // before it.
@@ -101,6 +107,7 @@ Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onR
             Label& caption = StyledText(scene, card, "Caption_" + f.name, anchors::kTop, row(kCaptionHeight),
                                         Vector2(inner, kCaptionHeight), f.caption, TextRole::Caption, palette);
             caption.horizontalAlignment = HorizontalAlignment::Left;
+            y -= kCaptionGap;
         }
         TextField& field = TextEntry(scene, card, "Field_" + f.name, anchors::kTop, row(kFieldHeight),
                                      Vector2(inner, kFieldHeight), f.placeholder, f.maxLength, palette);
@@ -186,7 +193,7 @@ bool Dialog::FieldsFilled() const {
 }
 
 bool Dialog::Press(const std::string& id) {
-    Button* button = ButtonFor(id);
+    Button* button = closed_ ? nullptr : ButtonFor(id);
     return button && button->Click();
 }
 

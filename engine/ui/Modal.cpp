@@ -91,7 +91,8 @@ std::vector<Modal*> Modal::OpenModals(const Scene& scene) {
     std::vector<Modal*> open;
     if (const std::vector<Modal*>* list = ListOf(scene))
         for (Modal* m : *list)
-            if (m->isActiveAndEnabled() && !m->object().IsDestroyed()) open.push_back(m);
+            // Only screens of the UI count: a modal under no canvas is never drawn.
+            if (m->isActiveAndEnabled() && !m->object().IsDestroyed() && CanvasOf(m->object())) open.push_back(m);
     // Few modals are open at once; a plain sort by paint order is enough.
     std::stable_sort(open.begin(), open.end(),
                      [](const Modal* a, const Modal* b) { return PaintsBefore(a->object(), b->object()); });

@@ -1,7 +1,7 @@
 #pragma once
 // One screen at a time: a Modal on a screen's root object makes it a modal screen. While it is on
-// show (active and enabled, not being destroyed), the UI layer treats it as the top of the stack
-// of open screens:
+// show (active and enabled under a canvas, not being destroyed), the UI layer treats it as the
+// top of the stack of open screens:
 // - Pointers: the EventSystem hands presses only to the topmost modal and to what is drawn above
 //   it; a press anywhere else lands on the modal itself (its root blocks the whole screen,
 //   whatever its rectangle).
@@ -49,6 +49,7 @@ public:
     bool arrowKeysMoveFocus = true;
     Ref<Button> cancelButton;        // optional: Escape presses it while the modal is topmost
     Ref<Component> defaultFocus;     // optional: what the keys focus first (a Button or TextField)
+    Vector4 focusColor{0.0f};        // the focus ring's colour on it; alpha 0: the navigator's own
 
     // Opaque and Cover hide the UI drawn before them.
     bool hidesBehind() const { return backdrop != ModalBackdrop::Dim; }

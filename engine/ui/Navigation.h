@@ -34,8 +34,8 @@ class Scene;
 class FocusNavigator {
 public:
     Vector4 highlightColor{1.0f, 0.84f, 0.2f, 1.0f};  // the topmost modal's palette may set it
-    float highlightWidth = 8.0f;     // canvas units
-    float highlightPadding = 10.0f;  // beyond the focused thing's rectangle, canvas units
+    float highlightWidth = 10.0f;    // canvas units
+    float highlightPadding = 12.0f;  // beyond the focused thing's rectangle, canvas units
 
     // What has the focus: a Button or a TextField, or none.
     Component* focused() const;

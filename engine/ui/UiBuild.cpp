@@ -40,6 +40,7 @@ Object& Screen(Scene& scene, Object& parent, const std::string& name, ModalBackd
     auto* modal = o.AddComponent<Modal>();
     modal->backdrop = backdrop;
     modal->backdropColor = backdrop == ModalBackdrop::Dim ? palette.dim : palette.backdrop;
+    modal->focusColor = palette.focus;
     return o;
 }
 
