@@ -26,10 +26,13 @@ bool Inside(const TextBlock& b, Vector2 box) {
 
 TextFit FitLabelText(const Label& label, Vector2 box, float ppu, TextMeasurer& measure) {
     TextFit fit;
-    fit.block = Lay(label, box.x, ppu, 1.0f, measure);
-    fit.fits = Inside(fit.block, box);
-    if (fit.fits || label.overflow != TextOverflow::Shrink) return fit;
-
+    if (label.overflow != TextOverflow::Shrink) {
+        fit.block = Lay(label, box.x, ppu, 1.0f, measure);
+        fit.fits = Inside(fit.block, box);
+        return fit;
+    }
+    // The scale found last time holds while nothing it depends on changed (labels are drawn
+    // every frame; their texts change now and then).
     Label::FitMemo& memo = label.fitMemo_;
     const TextStyle style = label.baseStyle();
     const float minScale = std::clamp(label.minFontScale, 0.05f, 1.0f);
@@ -37,17 +40,21 @@ TextFit FitLabelText(const Label& label, Vector2 box, float ppu, TextMeasurer& m
                       memo.measurer == &measure && memo.overflow == label.overflow && memo.minFontScale == minScale &&
                       memo.wordWrap == label.wordWrap && memo.richText == label.richText;
     if (!same) {
-        float lo = minScale, hi = 1.0f;
-        if (Inside(Lay(label, box.x, ppu, lo, measure), box)) {
-            for (int i = 0; i < kShrinkSteps; ++i) {
-                const float mid = 0.5f * (lo + hi);
-                if (Inside(Lay(label, box.x, ppu, mid, measure), box))
-                    lo = mid;
-                else
-                    hi = mid;
+        float scale = 1.0f;
+        if (!Inside(Lay(label, box.x, ppu, 1.0f, measure), box)) {
+            float lo = minScale, hi = 1.0f;
+            if (Inside(Lay(label, box.x, ppu, lo, measure), box)) {
+                for (int i = 0; i < kShrinkSteps; ++i) {
+                    const float mid = 0.5f * (lo + hi);
+                    if (Inside(Lay(label, box.x, ppu, mid, measure), box))
+                        lo = mid;
+                    else
+                        hi = mid;
+                }
             }
+            scale = lo;
         }
-        memo = Label::FitMemo{label.text, style, box, ppu, &measure, label.overflow, minScale, label.wordWrap, label.richText, lo};
+        memo = Label::FitMemo{label.text, style, box, ppu, &measure, label.overflow, minScale, label.wordWrap, label.richText, scale};
     }
     fit.scale = memo.scale;
     fit.block = Lay(label, box.x, ppu, fit.scale, measure);

@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,24 +86,33 @@ protected:
         service_.reset();
     }
 
-    // One window per size, kept open until the program ends (as GameShots does).
+    // One window per size, kept open until the program ends (as GameShots does: closing unloads
+    // Mesa, whose start-up allocations LeakSanitizer would report). Plain pointers, never freed.
     static render::FrontEnd* FrontEndFor(const WindowSize& size) {
-        static std::map<std::pair<int, int>, render::FrontEnd*> windows;
-        auto it = windows.find({size.w, size.h});
-        if (it != windows.end()) return it->second;
-        auto* fe = new render::FrontEnd();
-        render::FrontEndOptions o;
-        o.width = size.w;
-        o.height = size.h;
-        o.vsync = false;
-        o.title = "test_render_game ui";
-        o.skies = render::CitySkies();
-        if (!fe->Open(o)) {
-            delete fe;
-            fe = nullptr;
+        struct Window {
+            int w, h;
+            render::FrontEnd* fe;
+            bool tried;
+        };
+        static Window windows[2] = {{540, 960, nullptr, false}, {1280, 720, nullptr, false}};
+        for (Window& win : windows) {
+            if (win.w != size.w || win.h != size.h) continue;
+            if (win.tried) return win.fe;
+            win.tried = true;
+            win.fe = new render::FrontEnd();
+            render::FrontEndOptions o;
+            o.width = size.w;
+            o.height = size.h;
+            o.vsync = false;
+            o.title = "test_render_game ui";
+            o.skies = render::CitySkies();
+            if (!win.fe->Open(o)) {
+                delete win.fe;
+                win.fe = nullptr;
+            }
+            return win.fe;
         }
-        windows[{size.w, size.h}] = fe;
-        return fe;
+        return nullptr;
     }
 
     GameFixture& g() { return *game_; }

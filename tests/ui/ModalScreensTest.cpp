@@ -16,6 +16,7 @@
 #include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextFit.h"
+#include "engine/ui/UiBuild.h"
 #include "online/CurrencyStoreGUI.h"
 #include "runway/PlayerController.h"
 #include "tests/support/GameFixture.h"
@@ -186,6 +187,24 @@ TEST(ModalScreens, DuringALevelTheKeysStayWithTheRunner) {
     EXPECT_EQ(nav.focusedObject(), nullptr);
     EXPECT_TRUE(nav.FocusOrder(w.fx.scene()).empty());
     EXPECT_TRUE(w.fx.runner().playing);
+}
+
+TEST(ModalScreens, TheWardrobeMarksTheSelectedCategoryTab) {
+    ModalWorld w;
+    WardrobeGUI& wardrobe = *w.ms().wardrobe;
+    ASSERT_TRUE(wardrobe.categoryTabs);
+    const eng::ui::TabGroup& tabs = *wardrobe.categoryTabs;
+    ASSERT_EQ(tabs.tabs.size(), WardrobeGUI::kCategoryCount);
+    const eng::ui::Palette palette = tabs.palette;
+    auto fill = [&](size_t i) { return tabs.tabs[i]->object().GetComponent<eng::Image>()->color; };
+    EXPECT_EQ(tabs.selected(), 0) << "HEAD, the first category";
+    wardrobe.ChangeCategory(WardrobeGUI::Category::FEET);
+    EXPECT_EQ(tabs.selected(), 3);
+    for (size_t i = 0; i < tabs.tabs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fill(i), i == 3 ? palette.selected : palette.tab);
+        EXPECT_EQ(eng::ui::CaptionOf(*tabs.tabs[i])->bold, i == 3);
+    }
 }
 
 }  // namespace
