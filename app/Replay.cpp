@@ -86,6 +86,14 @@ bool ParseEvent(const json& j, RecordedEvent& out, std::string& why) {
         out.event = eng::InputEvent::MakeMousePosition(eng::Vector2(*x, *y));
         return true;
     }
+    if (j.contains("text")) {
+        if (!j["text"].is_string()) {
+            why = "\"text\" must be a text";
+            return false;
+        }
+        out.event = eng::InputEvent::MakeText(j["text"].get<std::string>());
+        return true;
+    }
     why = "an event is a \"touch\", a \"key\" or a \"mouse\" move";
     return false;
 }
@@ -124,6 +132,9 @@ std::string EncodeReplayEvent(const eng::InputEvent& e, int64_t frame) {
             break;
         case eng::InputEvent::Kind::MousePosition:
             j["mouse"] = {e.position.x, e.position.y};
+            break;
+        case eng::InputEvent::Kind::Text:
+            j["text"] = e.text;  // valid UTF-8: the input cleans typed text
             break;
     }
     return j.dump();

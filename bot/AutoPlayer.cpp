@@ -13,6 +13,8 @@
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
 #include "runway/RunwayPoint.h"
+#include "ui/LevelSelectGUI.h"
+#include "ui/MainMenuGUI.h"
 
 std::string SummaryLine(const AutoPlayResult& r) {
     std::string grades;
@@ -52,6 +54,13 @@ bool StartLevelRun(GameController& gc, PlayerController& pc, GameController::Loc
         eng::Log::Error(eng::Cat("StartLevelRun: ", location, " has no level ", level));
         return false;
     }
+
+    // The menus a player has left on the way to a level: they are modal and would keep the
+    // level's own screens (the pose's drawing area) from the finger.
+    for (eng::Object* menu : {gc.loginMenu.get(), gc.charSelectMenu.get(), gc.levelInfo.get()})
+        if (menu) menu->SetActive(false);
+    if (MainMenuGUI* menu = gc.mainMenu.get()) menu->object().SetActive(false);
+    if (LevelSelectGUI* select = gc.levelSelectMenu.get()) select->object().SetActive(false);
 
     // The curtain's start button.
     gc.StartGame();

@@ -23,7 +23,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuild.h"
 #include "game/GameController.h"
 #include "game/GameRuntime.h"
 #include "game/NotificationController.h"
@@ -58,62 +60,14 @@
 #include "ui/LocationCompletedGUI.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/PopupWindowGUI.h"
+#include "ui/ScreenStyle.h"
 #include "ui/SettingsGUI.h"
 #include "wardrobe/CharacterBuilder.h"
 #include "wardrobe/WardrobeGUI.h"
 
-// ------------------------------------------------------------------ UI pieces
-
-namespace ui_build {
-
-eng::Object& Panel(eng::Scene& scene, eng::Object& parent, const std::string& name, bool background) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Stretch();
-    if (background) o.AddComponent<eng::Image>()->color = eng::Vector4(0.12f, 0.08f, 0.16f, 0.92f);
-    return o;
-}
-
-eng::Label& Text(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                 eng::Vector2 position, eng::Vector2 size, const std::string& text, float fontSize) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
-    auto* label = o.AddComponent<eng::Label>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->horizontalAlignment = eng::HorizontalAlignment::Center;
-    label->verticalAlignment = eng::VerticalAlignment::Middle;
-    return *label;
-}
-
-eng::Button& ButtonWithText(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                            eng::Vector2 position, eng::Vector2 size, const std::string& caption) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
-    o.AddComponent<eng::Image>()->color = eng::Vector4(0.93f, 0.0f, 0.54f, 1.0f);
-    auto* button = o.AddComponent<eng::Button>();
-    eng::Object& text = scene.CreateObject("Text", &o);
-    text.AddComponent<eng::RectTransform>()->Stretch();
-    auto* label = text.AddComponent<eng::Label>();
-    label->text = caption;
-    label->fontSize = 44.0f;
-    label->bold = true;
-    label->horizontalAlignment = eng::HorizontalAlignment::Center;
-    label->verticalAlignment = eng::VerticalAlignment::Middle;
-    return *button;
-}
-
-eng::Image& Picture(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                    eng::Vector2 position, eng::Vector2 size) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
-    return *o.AddComponent<eng::Image>();
-}
-
-}  // namespace ui_build
-
 namespace {
 
-using namespace ui_build;
+using namespace eng::ui;
 
 template <typename T>
 eng::Ref<T> RefTo(T* p) {
@@ -169,7 +123,7 @@ Figure BuildFigure(eng::Scene& scene, eng::Object* parent, const std::string& na
 
 // The character-select screen: three preset outfits and "your own" (the wardrobe).
 eng::Object& BuildCharacterSelect(eng::Scene& scene, eng::Object& parent, GameController& gc) {
-    eng::Object& root = Panel(scene, parent, "CharacterSelect", true);
+    eng::Object& root = Screen(scene, parent, "CharacterSelect", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     Text(scene, root, "Title", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -200.0f), eng::Vector2(900.0f, 100.0f),
          "Choose your model", 64.0f);
@@ -188,7 +142,7 @@ eng::Object& BuildCharacterSelect(eng::Scene& scene, eng::Object& parent, GameCo
 }
 
 eng::Object& BuildLoginMenu(eng::Scene& scene, eng::Object& parent, GameController& gc) {
-    eng::Object& root = Panel(scene, parent, "LoginMenu", true);
+    eng::Object& root = Screen(scene, parent, "LoginMenu", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     eng::Ref<GameController> gcRef(&gc);
     OnClick(ButtonWithText(scene, root, "LoginButton", eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
@@ -199,32 +153,52 @@ eng::Object& BuildLoginMenu(eng::Scene& scene, eng::Object& parent, GameControll
     return root;
 }
 
-void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialController& tut) {
+// The tutorial's overlays, shown over the runway during a level.
+struct TutorialOverlays {
+    eng::Object* howToTurn = nullptr;
+    eng::Label* howToTurnText = nullptr;
+    std::array<eng::Object*, 4> hands{};  // up, down, right, left
+    eng::Object* howToJump = nullptr;
+    eng::Object* howToCatch = nullptr;
+};
+
+TutorialOverlays BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent) {
+    TutorialOverlays parts;
     eng::Object& turn = Panel(scene, parent, "HowToTurn");
     turn.SetActive(false);
-    tut.howToTurn = RefTo(&turn);
-    tut.howToTurnText = RefTo(&Text(scene, turn, "HowToTurnText", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f),
-                                    eng::Vector2(900.0f, 100.0f), "", 64.0f));
+    parts.howToTurn = &turn;
+    parts.howToTurnText = &Text(scene, turn, "HowToTurnText", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f),
+                                eng::Vector2(900.0f, 100.0f), "", 64.0f);
     const char* hands[4] = {"HandUp", "HandDown", "HandRight", "HandLeft"};
-    eng::Ref<eng::Object>* slots[4] = {&tut.handAnimationUp, &tut.handAnimationDown, &tut.handAnimationRight,
-                                       &tut.handAnimationLeft};
     for (int i = 0; i < 4; ++i) {
         eng::Image& hand = Picture(scene, turn, hands[i], eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
                                    eng::Vector2(200.0f, 200.0f));
         hand.sprite = hands[i];
         hand.object().SetActive(false);
-        *slots[i] = RefTo(hand.gameObject());
+        parts.hands[static_cast<size_t>(i)] = hand.gameObject();
     }
     eng::Object& jump = Panel(scene, parent, "HowToJump");
     jump.SetActive(false);
     Text(scene, jump, "Text", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 100.0f),
          "Tap to jump!", 64.0f);
-    tut.howToJump = RefTo(&jump);
+    parts.howToJump = &jump;
     eng::Object& catchOverlay = Panel(scene, parent, "HowToCatch");
     catchOverlay.SetActive(false);
     Text(scene, catchOverlay, "Text", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 100.0f),
          "Tap to catch!", 64.0f);
-    tut.howToCatch = RefTo(&catchOverlay);
+    parts.howToCatch = &catchOverlay;
+    return parts;
+}
+
+void ConnectTutorialOverlays(const TutorialOverlays& parts, TutorialController& tut) {
+    tut.howToTurn = RefTo(parts.howToTurn);
+    tut.howToTurnText = RefTo(parts.howToTurnText);
+    tut.handAnimationUp = RefTo(parts.hands[0]);
+    tut.handAnimationDown = RefTo(parts.hands[1]);
+    tut.handAnimationRight = RefTo(parts.hands[2]);
+    tut.handAnimationLeft = RefTo(parts.hands[3]);
+    tut.howToJump = RefTo(parts.howToJump);
+    tut.howToCatch = RefTo(parts.howToCatch);
 }
 
 // Every level's stands and its crowd murmur (a level ambient).
@@ -395,7 +369,14 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     scaler->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
     ms.canvas = &canvasObj;
 
+    // What shows over the runway during a level comes first, so every screen (all modal) is drawn
+    // over it and hides it: the HUD, the pose screen and the tutorial's overlays.
     ms.hud = &GameGUI::Build(scene, canvasObj);
+    const PoseScreenParts pose = BuildPoseScreen(scene, canvasObj, ms.recognizer);
+    ms.poseScreen = pose.screen;
+    ms.poseTimer = pose.timer;
+    ms.drawDetector = pose.drawDetector;
+    const TutorialOverlays tutorialOverlays = BuildTutorialOverlays(scene, canvasObj);
     ms.loginMenu = &BuildLoginMenu(scene, canvasObj, gc);
     ms.charSelectMenu = &BuildCharacterSelect(scene, canvasObj, gc);
     ms.mainMenu = &MainMenuGUI::Build(scene, canvasObj);
@@ -406,15 +387,10 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.levelInfo = &LevelInfoGUI::Build(scene, canvasObj);
     ms.gameOver = &GameOverGUI::Build(scene, canvasObj);
     ms.locationCompleted = &LocationCompletedGUI::Build(scene, canvasObj);
-    const PoseScreenParts pose = BuildPoseScreen(scene, canvasObj, ms.recognizer);
-    ms.poseScreen = pose.screen;
-    ms.poseTimer = pose.timer;
-    ms.drawDetector = pose.drawDetector;
-
 
     ms.tutCont = scene.CreateObject("TutorialController").AddComponent<TutorialController>();
     ms.tutCont->gameController = gcRef;
-    BuildTutorialOverlays(scene, canvasObj, *ms.tutCont);
+    ConnectTutorialOverlays(tutorialOverlays, *ms.tutCont);
 
     // --- the wardrobe and its dressing room (own model, camera and scenery), hidden until opened
     const WardrobeGUI::SceneParts wardrobe = WardrobeGUI::Build(scene, canvasObj, modelController);
@@ -424,7 +400,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& dressingRoom = *wardrobe.dressingRoom;
     eng::Camera* dressingCam = wardrobe.camera;
     // The coin store opens over the wardrobe, so it comes after it.
-    eng::Object& storeObj = Panel(scene, canvasObj, "CoinStore", true);
+    eng::Object& storeObj = Screen(scene, canvasObj, "CoinStore", eng::ModalBackdrop::Opaque, screen_style::Menu());
     storeObj.SetActive(false);
     ms.store = storeObj.AddComponent<CurrencyStoreGUI>();  // its tier labels come with the coin-store work
     ms.store->gameCont = gcRef;

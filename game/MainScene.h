@@ -109,18 +109,3 @@ struct MainScene {
 // Builds the scene of rt (which must be empty) and returns the pointers. Levels, the model's
 // animator and trends come from the content folder (eng::Resources::Root()).
 MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config = MainSceneConfig());
-
-// Small pieces the screens' builders share: UI objects under a parent, each with a
-// RectTransform.
-namespace ui_build {
-// A full-size panel (stretched over its parent), optionally with a plain background image.
-eng::Object& Panel(eng::Scene& scene, eng::Object& parent, const std::string& name, bool background = false);
-// A text label at a point of the parent.
-eng::Label& Text(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                 eng::Vector2 position, eng::Vector2 size, const std::string& text = {}, float fontSize = 40.0f);
-// A button with an image and a caption child "Text".
-eng::Button& ButtonWithText(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                            eng::Vector2 position, eng::Vector2 size, const std::string& caption);
-eng::Image& Picture(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                    eng::Vector2 position, eng::Vector2 size);
-}  // namespace ui_build

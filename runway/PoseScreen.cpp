@@ -14,7 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePattern.h"
 #include "gesture/GesturePatternDraw.h"
@@ -94,7 +94,7 @@ eng::AnimationClip CountdownClip() {
 }  // namespace
 
 PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::shared_ptr<Recognizer> recognizer) {
-    using namespace ui_build;
+    using namespace eng::ui;
     PoseScreenParts parts;
 
     eng::Object& screen = Panel(scene, canvas, "PoseScreen");

@@ -5,7 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 void DebugMenuGUI::Awake() {
     // Filled with the main and developer menu work.
@@ -24,8 +25,8 @@ void DebugMenuGUI::ToggleBtnState() {
 }
 
 DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "DebugMenu", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "DebugMenu", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     auto* menu = root.AddComponent<DebugMenuGUI>();
     menu->costToContinueObject = eng::Ref<eng::Label>(
@@ -37,6 +38,8 @@ DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
     on.SetActive(false);
     menu->onState = eng::Ref<eng::Object>(&on);
     menu->offState = eng::Ref<eng::Object>(&off);
-    ButtonWithText(scene, root, "CloseButton", eng::Vector2(0.5f), eng::Vector2(0.0f, -560.0f), eng::Vector2(400.0f, 110.0f), "BACK");
+    eng::Button& back =
+        ButtonWithText(scene, root, "CloseButton", eng::Vector2(0.5f), eng::Vector2(0.0f, -560.0f), eng::Vector2(400.0f, 110.0f), "BACK");
+    root.GetComponent<eng::Modal>()->cancelButton = eng::Ref<eng::Button>(&back);  // Escape goes back
     return *menu;
 }

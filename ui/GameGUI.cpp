@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameController.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
 #include "runway/PlayerController.h"
 #include "scoring/ScoringController.h"
 
@@ -47,7 +47,7 @@ void GameGUI::SetFashionTrendBonusPct(int32_t bonusPct) {
 }
 
 GameGUI& GameGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
+    using namespace eng::ui;
     eng::Object& root = Panel(scene, parent, "HUD");
     root.SetActive(false);
     auto* hud = root.AddComponent<GameGUI>();

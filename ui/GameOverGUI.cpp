@@ -17,7 +17,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameController.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 
@@ -177,8 +178,8 @@ void GameOverGUI::ShowLayout(bool freeBtn, bool videoBtn, bool coinzBtn, bool ce
 }
 
 GameOverGUI& GameOverGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "GameOver", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "GameOver", eng::ModalBackdrop::Opaque, screen_style::Result());
     root.SetActive(false);
     auto* screen = root.AddComponent<GameOverGUI>();
     if (auto controller = LoadController()) root.AddComponent<eng::Animator>(std::move(controller));

@@ -5,7 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 void LeaderboardGUI::Start() {
     // Filled with the leaderboard-screen work.
@@ -53,8 +54,8 @@ eng::Routine LeaderboardGUI::SetScrollPositionForLocalPlayer(std::string /*leade
 }
 
 LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "Leaderboard", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "Leaderboard", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     auto* board = root.AddComponent<LeaderboardGUI>();
     eng::Object& followers = Panel(scene, root, "FollowersList");

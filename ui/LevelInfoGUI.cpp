@@ -10,7 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 void LevelInfoGUI::OnEnable() {
     eng::Log::Info("Turning on Level Info Interactivity");
@@ -42,8 +43,8 @@ const std::shared_ptr<const eng::AnimatorController>& CurtainController() {
 }  // namespace
 
 LevelInfoGUI& LevelInfoGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "LevelInfo");
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "LevelInfo", eng::ModalBackdrop::Opaque, screen_style::Curtain());
     root.SetActive(false);
     auto* info = root.AddComponent<LevelInfoGUI>();
     root.AddComponent<eng::Animator>(CurtainController());

@@ -13,7 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameController.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ constexpr std::array<DecorationLook, 5> kWorldTourStates = {
 // at the right end, the reward badge at the left end, both clear of the caption.
 eng::Object& Decoration(eng::Scene& scene, eng::Button& button, const DecorationLook& look) {
     const float x = std::string_view(look.name) == "RewardBadge" ? -250.0f : 250.0f;
-    eng::Image& badge = ui_build::Picture(scene, button.object(), look.name, eng::Vector2(0.5f), eng::Vector2(x, 0.0f),
+    eng::Image& badge = eng::ui::Picture(scene, button.object(), look.name, eng::Vector2(0.5f), eng::Vector2(x, 0.0f),
                                           eng::Vector2(72.0f, 72.0f));
     badge.sprite = look.sprite;
     badge.raycastTarget = false;  // taps go to the button
@@ -105,8 +106,8 @@ void LevelSelectGUI::Refresh() {
 }
 
 LevelSelectGUI& LevelSelectGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "LevelSelect", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "LevelSelect", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     auto* screen = root.AddComponent<LevelSelectGUI>();
     static const char* kNames[4] = {"LONDON", "LOS ANGELES", "NEW YORK", "PARIS"};

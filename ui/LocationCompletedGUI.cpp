@@ -8,7 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ void LocationCompletedGUI::Setup(GameController::GameMode mode, double score, do
 }
 
 LocationCompletedGUI& LocationCompletedGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "LocationCompleted", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "LocationCompleted", eng::ModalBackdrop::Opaque, screen_style::Result());
     root.SetActive(false);
     auto* screen = root.AddComponent<LocationCompletedGUI>();
     screen->modePlayedText = eng::Ref<eng::Label>(

@@ -5,7 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 void MainMenuGUI::Awake() {
     // Filled with the main and developer menu work.
@@ -21,8 +22,8 @@ eng::Routine MainMenuGUI::OpenSplashScreen() {
 }
 
 MainMenuGUI& MainMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "MainMenu", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "MainMenu", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     auto* menu = root.AddComponent<MainMenuGUI>();
     menu->versionText = eng::Ref<eng::Label>(

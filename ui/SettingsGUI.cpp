@@ -5,7 +5,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 void SettingsGUI::Start() {
     // Filled with the settings-screen work.
@@ -48,8 +49,8 @@ void SettingsGUI::OnLinkFacebookAccountError(const std::string& /*error*/) {
 }
 
 SettingsGUI& SettingsGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "Settings", true);
+    using namespace eng::ui;
+    eng::Object& root = Screen(scene, parent, "Settings", eng::ModalBackdrop::Opaque, screen_style::Menu());
     root.SetActive(false);
     auto* screen = root.AddComponent<SettingsGUI>();
     eng::Button& google = ButtonWithText(scene, root, "LinkGoogleButton", eng::Vector2(0.5f), eng::Vector2(0.0f, 400.0f),
@@ -76,6 +77,8 @@ SettingsGUI& SettingsGUI::Build(eng::Scene& scene, eng::Object& parent) {
                                       eng::Vector2(520.0f, 110.0f), "DEVELOPER");
     dev.object().SetActive(false);
     screen->devMenuButton = eng::Ref<eng::Object>(dev.gameObject());
-    ButtonWithText(scene, root, "CloseButton", eng::Vector2(0.5f), eng::Vector2(0.0f, -560.0f), eng::Vector2(400.0f, 110.0f), "BACK");
+    eng::Button& back =
+        ButtonWithText(scene, root, "CloseButton", eng::Vector2(0.5f), eng::Vector2(0.0f, -560.0f), eng::Vector2(400.0f, 110.0f), "BACK");
+    root.GetComponent<eng::Modal>()->cancelButton = eng::Ref<eng::Button>(&back);  // Escape goes back
     return *screen;
 }

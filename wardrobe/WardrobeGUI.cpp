@@ -24,12 +24,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scroll.h"
 #include "game/GameController.h"
-#include "game/MainScene.h"
+#include "engine/ui/Modal.h"
+#include "engine/ui/UiBuild.h"
 #include "game/SaveGame.h"
 #include "online/PlayFabWrappers.h"
 #include "runway/PlayerController.h"
 #include "runway/RunwayCamera.h"
 #include "scoring/FashionTrendController.h"
+#include "ui/ScreenStyle.h"
 #include "wardrobe/CharacterBuilder.h"
 #include "wardrobe/WardrobeItemGUI.h"
 
@@ -112,6 +114,7 @@ void WardrobeGUI::Open(eng::Ref<eng::Object> previousMenu) {
 
     object().SetActive(true);
     if (eng::Object* prev = prevMenu.get()) prev->SetActive(false);
+    if (eng::ui::TabGroup* tabs = categoryTabs.get()) tabs->Select(static_cast<int>(category));
     SetCameraTarget();
     UpdateAndReset();
     // The outfit as it stands is the confirmed one, so a preview made before any category
@@ -182,6 +185,7 @@ void WardrobeGUI::ChangeCategory(Category cat) {
     }
     ResetToPrevConfirmedItem();
     category = cat;
+    if (eng::ui::TabGroup* tabs = categoryTabs.get()) tabs->Select(static_cast<int>(Index(cat)));
     SetCameraTarget();
     UpdateContents();
     if (eng::Object* panel = infoPanel.get()) panel->SetActive(false);
@@ -536,7 +540,7 @@ void WardrobeGUI::WearPurchasedItem() {
 WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canvas,
                                            std::shared_ptr<const eng::AnimatorController> modelController,
                                            const eng::Vector3& dressingRoomPosition) {
-    using namespace ui_build;
+    using namespace eng::ui;
     SceneParts parts;
 
     // --- the dressing room: the model faces +z, the camera looks back at it along -z.
@@ -598,8 +602,12 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     parts.camera->SetEnabled(false);
 
     // --- the screen
-    eng::Object& root = Panel(scene, canvas, "Wardrobe");
+    // A modal that hides the screens behind it but draws no backdrop: the dressing room's own
+    // camera shows through. Left and Right turn the model, so they do not move the keys' focus.
+    eng::Object& root = Screen(scene, canvas, "Wardrobe", eng::ModalBackdrop::Cover, screen_style::Wardrobe());
     root.SetActive(false);
+    eng::Modal& modal = *root.GetComponent<eng::Modal>();
+    modal.arrowKeysMoveFocus = false;
     WardrobeGUI& screen = *root.AddComponent<WardrobeGUI>();
     parts.screen = &screen;
     screen.charBuilder = eng::Ref<CharacterBuilder>(parts.charBuilder);
@@ -627,6 +635,7 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     close.onClick += [self] {
         if (WardrobeGUI* s = self.get()) s->Close();
     };
+    modal.cancelButton = eng::Ref<eng::Button>(&close);  // Escape closes as DONE does
 
     // The information panel sits beside the model, above the list.
     eng::Object& info = scene.CreateObject("InfoPanel", &root);
@@ -661,6 +670,8 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     bottom.AddComponent<eng::Image>()->color = eng::Vector4(0.12f, 0.08f, 0.16f, 1.0f);
 
     static const char* kCaptions[kCategoryCount] = {"HEAD", "TOP", "BOTTOM", "FEET", "FACE"};
+    auto* tabs = bottom.AddComponent<TabGroup>();
+    tabs->palette = screen_style::Wardrobe();
     for (size_t i = 0; i < kCategoryCount; ++i) {
         const float x = -432.0f + 216.0f * static_cast<float>(i);
         eng::Button& b = ButtonWithText(scene, bottom, eng::Cat("CategoryButton", i), eng::Vector2(0.5f, 1.0f),
@@ -670,7 +681,10 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
         b.onClick += [self, cat] {
             if (WardrobeGUI* s = self.get()) s->ChangeCategory(cat);
         };
+        tabs->tabs.emplace_back(&b);
     }
+    tabs->Select(static_cast<int>(screen.category));
+    screen.categoryTabs = eng::Ref<TabGroup>(tabs);
 
     eng::Object& list = scene.CreateObject("ItemList", &bottom);
     auto* listRect = list.AddComponent<eng::RectTransform>();
@@ -710,7 +724,9 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     // --- the tile template
     eng::Object& tile = scene.CreateTemplate("WardrobeItem");
     tile.AddComponent<eng::RectTransform>();
-    tile.AddComponent<eng::Image>()->color = eng::Vector4(0.22f, 0.16f, 0.26f, 1.0f);
+    auto* tileImage = tile.AddComponent<eng::Image>();
+    tileImage->color = eng::Vector4(0.22f, 0.16f, 0.26f, 1.0f);
+    tileImage->cornerRadius = 20.0f;
     tile.AddComponent<eng::Button>();
     auto* tileGui = tile.AddComponent<WardrobeItemGUI>();
     auto child = [&](const char* name) -> eng::Object& {
@@ -722,6 +738,7 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     highlight.GetComponent<eng::RectTransform>()->Stretch();
     auto* highlightImage = highlight.AddComponent<eng::Image>();
     highlightImage->color = eng::Vector4(0.93f, 0.0f, 0.54f, 0.55f);
+    highlightImage->cornerRadius = 20.0f;
     highlightImage->raycastTarget = false;
     highlight.SetActive(false);
     eng::Object& thumb = child("Thumbnail");
@@ -738,6 +755,7 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     statusLabel->horizontalAlignment = eng::HorizontalAlignment::Center;
     statusLabel->verticalAlignment = eng::VerticalAlignment::Middle;
     statusLabel->wordWrap = false;
+    statusLabel->overflow = eng::TextOverflow::Shrink;  // a long price with its struck-out one still fits
     eng::Object& trend = child("TrendIcon");
     trend.GetComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f, 0.0f), eng::Vector2(-6.0f, 14.0f),
                                                     eng::Vector2(44.0f, 44.0f));  // beside the price

@@ -45,9 +45,22 @@ const char* ToString(ScaleMode mode) {
     return "Unknown";
 }
 
+const char* ToString(ScreenMatchMode mode) {
+    switch (mode) {
+        case ScreenMatchMode::MatchWidthOrHeight: return "MatchWidthOrHeight";
+        case ScreenMatchMode::Expand: return "Expand";
+        case ScreenMatchMode::Shrink: return "Shrink";
+    }
+    return "Unknown";
+}
+
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     if (!(screen.x > 0 && screen.y > 0 && referenceResolution.x > 0 && referenceResolution.y > 0)) return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Shrink)
+        return std::max(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     const float match = Clamp01(matchWidthOrHeight);
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);

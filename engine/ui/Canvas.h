@@ -37,6 +37,11 @@ public:
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 const char* ToString(ScaleMode mode);
+// How ScaleWithScreenSize meets a screen of another shape than the reference: by the match
+// factor, or by Expand (the whole reference fits: the canvas grows on the longer axis) or Shrink
+// (the reference covers the screen: the canvas is cut on the shorter axis).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+const char* ToString(ScreenMatchMode mode);
 
 class CanvasScaler : public Component {
 public:
@@ -46,9 +51,11 @@ public:
     float scaleFactor = 1.0f;                   // ConstantPixelSize
     Vector2 referenceResolution{800.0f, 600.0f};  // ScaleWithScreenSize
     float matchWidthOrHeight = 0.0f;            // 0 width, 1 height; clamped to [0, 1] when used
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
     // ScaleWithScreenSize: 2 ^ lerp(log2(w / refW), log2(h / refH), match), so a match of
-    // 0.5 keeps the geometric mean of the two ratios. Bad sizes give 1.
+    // 0.5 keeps the geometric mean of the two ratios; Expand the smaller of the two ratios,
+    // Shrink the larger. Bad sizes give 1.
     float ComputeScaleFactor(Vector2 screenSize) const;
 };
 

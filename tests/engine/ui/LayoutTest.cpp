@@ -264,3 +264,50 @@ TEST_F(CanvasFixture, CopiesKeepSettingsButNotListenersAndPointAtTheirOwnParts) 
     EXPECT_EQ(copy.GetComponent<Label>()->displayText(), "x");
     EXPECT_EQ(clicks, 0);
 }
+
+TEST_F(CanvasFixture, AMaximumSizeKeepsAReadableColumnAboutItsPivot) {
+    struct Case {
+        const char* name;
+        Vector2 maxSize;
+        Vector2 pivot;
+        Rect expected;
+    };
+    // A column stretched over the 1000 x 2000 canvas, inset 100 at the top and bottom.
+    const std::vector<Case> cases = {
+        {"no limit", {0, 0}, {0.5f, 0.5f}, R(0, 100, 1000, 1800)},
+        {"narrower, centred", {600, 0}, {0.5f, 0.5f}, R(200, 100, 600, 1800)},
+        {"narrower, kept left", {600, 0}, {0.0f, 0.5f}, R(0, 100, 600, 1800)},
+        {"a limit above the size does nothing", {1200, 3000}, {0.5f, 0.5f}, R(0, 100, 1000, 1800)},
+        // The pivot at the top: the 1800 of height hang from the top edge, cut to 900.
+        {"both axes, hanging from the top", {600, 900}, {0.5f, 1.0f}, R(200, 1100, 600, 900)},
+    };
+    for (const Case& c : cases) {
+        RectTransform* column = Add(c.name);
+        column->Stretch(Vector2(0, 100), Vector2(0, 100));
+        column->pivot = c.pivot;
+        column->maxSize = c.maxSize;
+        ExpectRect(column->screenRect(), c.expected, c.name);
+    }
+}
+
+TEST(CanvasScaler, ExpandFitsTheWholeReferenceShrinkCoversTheScreen) {
+    struct Case {
+        Vector2 screen;
+        ScreenMatchMode mode;
+        float expected;
+    };
+    const Case cases[] = {
+        {{1280, 720}, ScreenMatchMode::Expand, 720.0f / 1920.0f},
+        {{1280, 720}, ScreenMatchMode::Shrink, 1280.0f / 1080.0f},
+        {{540, 960}, ScreenMatchMode::Expand, 0.5f},
+        {{540, 960}, ScreenMatchMode::Shrink, 0.5f},
+        {{1080, 2340}, ScreenMatchMode::Expand, 1.0f},
+        {{1080, 2340}, ScreenMatchMode::Shrink, 2340.0f / 1920.0f},
+    };
+    CanvasScaler s;
+    s.referenceResolution = {1080, 1920};
+    for (const Case& c : cases) {
+        s.screenMatchMode = c.mode;
+        EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y << " " << ToString(c.mode);
+    }
+}
