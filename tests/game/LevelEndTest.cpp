@@ -320,6 +320,30 @@ TEST(LevelEnd, ProgressionSkipsTheBonusLevelAndEndsTwoLevelsBeforeTheList) {
     }
 }
 
+TEST(LevelEnd, ReplayingACompletedLocationSavesTheFollowersItWon) {
+    EndWorld w(true);
+    GameController& gc = w.gc();
+    w.backend->Answer("UpdateUserData", wrappertest::Ok(R"({"DataVersion":1})"));
+    gc.playerData.lastLocationCompleted = 0;  // London done before: no bonus while dailies are off
+    gc.playerData.followers = 300;
+    w.Play(Loc::LONDON, 4);
+    w.ms().scoreCont->curFollowers = 640;
+    w.Win();
+    ASSERT_TRUE(w.CurtainShown());
+    EXPECT_FALSE(w.fx.preferences().HasKey("Followers"));  // an ordinary win saves nothing
+
+    w.backend->ClearCalls();
+    w.ms().scoreCont->curFollowers = 777;
+    w.Win();
+    ASSERT_TRUE(w.ResultShown());
+    EXPECT_EQ(gc.playerData.lastLocationCompleted, 0);
+    EXPECT_EQ(w.fx.preferences().GetString("Followers"), "777");
+    EXPECT_TRUE(w.fx.preferences().HasKey("LastSaved"));
+    const auto sent = w.backend->CallsNamed("UpdateUserData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body.at("Data").at("Followers"), "777");
+}
+
 TEST(LocationBonus, TheFirstCompletionPlaysTheBonusThenShowsTheResult) {
     EndWorld w;
     GameController& gc = w.gc();
