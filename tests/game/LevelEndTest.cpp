@@ -741,6 +741,30 @@ TEST(Continues, PaidContinuesDoubleThePriceUntilTheCoinzRunOut) {
     EXPECT_TRUE(w.over().object().activeSelf());
 }
 
+TEST(Continues, ExactlyThePriceIsEnoughForAPaidContinue) {
+    struct Case {
+        int32_t coins;
+        bool paid;
+    };
+    for (const Case c : {Case{4, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.coins);
+        EndWorld w(true);
+        GameController& gc = w.gc();
+        w.GiveLevels(Loc::LOSANGELES);
+        w.Play(Loc::LOSANGELES, 1);
+        gc.playerData.coins = c.coins;
+        w.Lose();
+        ASSERT_EQ(gc.costToContinue, 4);
+        w.backend->ClearCalls();
+        w.Tap(w.over().contCurrencyBtn);
+        EXPECT_EQ(gc.playerData.coins, c.paid ? 0 : c.coins);
+        EXPECT_EQ(gc.costToContinue, c.paid ? 8 : 4);
+        EXPECT_EQ(gc.gameState, c.paid ? GameState::Start : GameState::GameOver);
+        EXPECT_EQ(w.backend->CallsNamed("SubtractUserVirtualCurrency").size(), c.paid ? 1u : 0u);
+        EXPECT_EQ(w.Popup("Not Enough Coinz") != nullptr, !c.paid);
+    }
+}
+
 TEST(Continues, TheFreeAndTheVideoContinueCountOneRetryEach) {
     EndWorld w;
     GameController& gc = w.gc();

@@ -139,6 +139,7 @@ TEST_F(PoseTest, RecognitionScoresBecomeAPercentAndAGrade) {
         {0.625f, 62, "", kRed, 0},  // 62.5 goes to the even neighbour
         {0.8f, 80, "GREAT! (80%)", great, 40},
         {0.875f, 88, "GREAT! (88%)", great, 40},
+        {0.9f, 90, "PERFECT! (90%)", green, 60},  // the edge is PERFECT
         {0.90625f, 91, "PERFECT! (91%)", green, 60},
     };
     for (const Case& c : cases) {
