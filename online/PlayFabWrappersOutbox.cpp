@@ -209,6 +209,22 @@ bool WriteOutbox::Keep(OutboxWrite& write) {
     return true;
 }
 
+void WriteOutbox::ForgetUserData(const std::map<std::string, std::string>& newer) {
+    if (!store_ || store_->QueuedCount() == 0) return;
+    eng::PreferenceStore::Batch batch(*store_);
+    for (OutboxWrite& older : Kept()) {
+        if (older.kind != Kind::UserData) continue;
+        size_t trimmed = 0;
+        for (const auto& [key, value] : newer) trimmed += older.data.erase(key);
+        if (trimmed == 0) continue;
+        if (older.data.empty())
+            store_->RemoveQueued(older.id);
+        else
+            store_->ReplaceQueued(older.id, ToText(older));
+    }
+    batch.Commit();
+}
+
 void WriteOutbox::Settle(int64_t id) {
     if (store_ && id != 0) store_->RemoveQueued(id);
 }

@@ -79,6 +79,10 @@ public:
     bool Keep(OutboxWrite& write);
     // The write is answered; an id that is gone already is no error.
     void Settle(int64_t id);
+    // Drops these keys from every kept user-data write (and a write left with none): the device
+    // saved newer values that are not kept (nobody was logged in), and the merge at the next
+    // login must compare those, not an older kept write sent again and stamped anew.
+    void ForgetUserData(const std::map<std::string, std::string>& newer);
     bool IsKept(int64_t id) const;
     size_t Count() const;
     // Every kept write, oldest first. An entry that does not read as a write is removed with a

@@ -65,7 +65,11 @@ void PlayFabWrappers::DoRequestUserData() {
 
 void PlayFabWrappers::DoUpdateUserData(const std::map<std::string, std::string>& data) {
     eng::Log::Info("DoUpdateUserData");
-    if (!CheckLoggedIn()) return;
+    if (!CheckLoggedIn()) {
+        // Not kept, but newer than what an earlier run may have kept for the same keys.
+        Outbox().ForgetUserData(data);
+        return;
+    }
     BackendClient* client = Backend("DoUpdateUserData");
     if (!client) return;
     CM::UpdateUserDataRequest request;

@@ -13,6 +13,8 @@
 #include "tests/online/WrapperTestSupport.h"
 
 #ifdef CATWALK_HAS_GAME_FIXTURE
+#include "game/SaveGame.h"
+#include "scoring/FashionTrendController.h"
 #include "tests/support/GameFixture.h"
 #endif
 
@@ -312,6 +314,25 @@ TEST(WrapperOutbox, PlayingOfflineFromTheStartKeepsNothing) {
               "spend Coinz.");
 }
 
+// A value saved while nobody is logged in is not kept, but it is newer than what an earlier run
+// kept for the same key; sent again at the next login, that older value would be stamped anew
+// and win the merge.
+TEST(WrapperOutbox, AValueSavedOfflineOutdatesTheKeptValueOfItsKey) {
+    auto store = eng::PreferenceStore::OpenInMemory();
+    OutboxWrite older = For(OutboxWrite::UserData({{"WorldTourUnlocked", "False"}, {"Followers", "5"}}), kAccountId);
+    OutboxWrite wearing = For(OutboxWrite::UserData({{"Wearing_HD", "CH_HD_A"}}), kAccountId);
+    ASSERT_TRUE(WriteOutbox(store.get()).Keep(older));
+    ASSERT_TRUE(WriteOutbox(store.get()).Keep(wearing));
+    OutboxRig rig(*store);
+    rig.scripted().Unreachable("LoginWithAndroidDeviceID");
+    rig.Login();
+    rig.pf->DoUpdateUserData({{"WorldTourUnlocked", "True"}, {"Wearing_HD", "CH_HD_B"}});
+    const auto kept = WriteOutbox(store.get()).Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].data, (std::map<std::string, std::string>{{"Followers", "5"}}));
+    EXPECT_EQ(kept[0].operationId, older.operationId);
+}
+
 TEST(WrapperOutbox, TheNextLoginSendsKeptWritesFirstInOrderAndOnce) {
     eng::ScopedLogCapture log;
     backendtest::TempDir dir;
@@ -415,6 +436,44 @@ TEST(WrapperOutbox, AWriteThatGetsNoAnswerAgainWaitsWithTheRestForTheNextLogin) 
 
 #ifdef CATWALK_HAS_GAME_FIXTURE
 
+std::unique_ptr<backend::Service> ContentService() {
+    backend::ServiceSettings s;
+    s.contentDir = std::filesystem::path(CATWALK_SOURCE_DIR) / "content/backend";
+    return std::make_unique<backend::Service>(s);
+}
+
+// The save and the write it sends to the server are stored in one transaction.
+TEST(MainSceneOutbox, ASaveAndTheServerWriteItKeepsAreStoredTogetherOrNotAtAll) {
+    eng::ScopedLogCapture log;
+    auto service = ContentService();
+    auto store = eng::PreferenceStore::OpenInMemory();
+    GameFixtureOptions options;
+    options.preferences = store.get();
+    options.makeBackend = Local(*service);
+    GameFixture game(options);
+    GameController& gc = game.gc();
+    ASSERT_TRUE(game.StepUntil([&] { return gc.catalogContents.has_value() && !gc.playerData.accountID.empty(); }, 600));
+    game.Step(10);
+    ASSERT_EQ(store->QueuedCount(), 0u);
+
+    gc.playerData.followers = 4321;
+    gc.saveGame->Save(true, true, true);
+    ASSERT_EQ(store->QueuedCount(), 1u);  // until its answer comes
+    EXPECT_EQ(store->GetString("Followers"), "4321");
+    const auto kept = WriteOutbox(store.get()).Kept();
+    EXPECT_EQ(kept[0].data.at("Followers"), "4321");
+    game.Step(2);
+    EXPECT_EQ(store->QueuedCount(), 0u);
+
+    // A save that cannot be stored keeps nothing of what it sent.
+    gc.playerData.followers = 5000;
+    gc.ftCont->savedTrends = std::string(eng::PreferenceStore::kMaxValueBytes + 1, 'x');
+    gc.saveGame->Save(true, true, true);
+    EXPECT_TRUE(log->Contains("SaveGame.Save: the local save failed; the previous save is kept"));
+    EXPECT_EQ(store->GetString("Followers"), "4321");
+    EXPECT_EQ(store->QueuedCount(), 0u);
+}
+
 // The fault as it was measured: logged in, then the back-end stops answering while the player
 // completes Los Angeles and earns 1,664 Coinz; at the next start the server's older balance and
 // LastLocationCompleted would win the merge.
@@ -422,11 +481,7 @@ TEST(MainSceneOutbox, ProgressMadeWhileTheBackEndFailedIsOnTheServerBeforeTheNex
     eng::ScopedLogCapture log;
     backendtest::TempDir dir;
     eng::Device device(dir.path());
-    auto service = std::make_unique<backend::Service>([] {
-        backend::ServiceSettings s;
-        s.contentDir = std::filesystem::path(CATWALK_SOURCE_DIR) / "content/backend";
-        return s;
-    }());
+    auto service = ContentService();
     ASSERT_TRUE(service->IsReady());
     FlakyBackend::Line line;
     auto startUpDone = [](GameController& gc) { return gc.catalogContents.has_value() && !gc.playerData.accountID.empty(); };
