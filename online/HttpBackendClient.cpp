@@ -50,6 +50,7 @@ struct HttpBackendClient::Worker {
     std::condition_variable idle;  // the queue ran empty with nothing in flight
     std::deque<Job> jobs;
     std::string inFlight;          // the call being performed; empty when none
+    std::string abandonedCall;     // the call cut off by the close, if one was
     bool closed = false;           // no new calls are taken
     std::atomic<bool> stopping{false};
     std::thread thread;
@@ -142,11 +143,11 @@ struct HttpBackendClient::Worker {
                 inFlight = job.call;
             }
             WireReply reply = Perform(job);
-            if (stopping && !reply.failure.empty())
-                eng::Log::Warning(eng::Cat("HttpBackendClient: ", job.call, " had no answer when the client closed; abandoned"));
+            const bool abandoned = stopping && !reply.failure.empty();
             job.done(std::move(reply));
             {
                 std::lock_guard lock(mutex);
+                if (abandoned) abandonedCall = job.call;  // said on the main thread, by Close
                 inFlight.clear();
             }
             idle.notify_all();
@@ -173,6 +174,8 @@ struct HttpBackendClient::Worker {
             std::lock_guard lock(mutex);
             left.swap(jobs);
         }
+        if (!abandonedCall.empty())
+            eng::Log::Warning(eng::Cat("HttpBackendClient: ", abandonedCall, " had no answer when the client closed; abandoned"));
         for (auto& job : left) {
             eng::Log::Warning(eng::Cat("HttpBackendClient: ", job.call, " was not sent before the client closed; dropped"));
             WireReply reply;
