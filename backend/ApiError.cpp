@@ -47,8 +47,9 @@ const ErrorInfo& Info(ErrorKind kind) {
         {"LeaderboardVersionNotAvailable", 1277, 400},
         {"StatisticValueAggregationOverflow", 1308, 400},
         {"DuplicateKeys", 1509, 400},
+        {"DuplicateOperationId", 1999, 400},  // a number the hosted list does not use
     };
-    static_assert(sizeof kTable / sizeof kTable[0] == static_cast<size_t>(ErrorKind::DuplicateKeys) + 1);
+    static_assert(sizeof kTable / sizeof kTable[0] == static_cast<size_t>(ErrorKind::DuplicateOperationId) + 1);
     return kTable[static_cast<size_t>(kind)];
 }
 

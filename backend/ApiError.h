@@ -49,6 +49,8 @@ enum class ErrorKind {
     LeaderboardVersionNotAvailable,
     StatisticValueAggregationOverflow,
     DuplicateKeys,
+    // Ours, not the hosted service's: a write whose operation id the player sent before.
+    DuplicateOperationId,
 };
 
 struct ErrorInfo {

@@ -163,6 +163,7 @@ Outcome UpdateUserData(Context& ctx) {
                     eng::Cat("At most ", ctx.settings.maxUserDataKeysPerUpdate, " keys may be changed in one call"));
 
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     for (const auto& [key, value] : writes) {
         if (value) {
             ctx.db.Prepare(
@@ -240,6 +241,7 @@ Outcome UpdatePlayerStatistics(Context& ctx) {
             return Fail(ErrorKind::StatisticVersionInvalid, eng::Cat("Statistic ", u.name, " has no such version"));
 
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     for (const auto& u : updates) {
         auto it = ctx.title.aggregation.find(u.name);
         std::string method = it == ctx.title.aggregation.end() ? "Last" : it->second;

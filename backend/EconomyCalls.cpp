@@ -52,6 +52,7 @@ Outcome Modify(Context& ctx, bool add) {
     if (!f.Ok()) return f.Error();
     if (!ctx.title.currencies.count(*code)) return Fail(ErrorKind::InvalidVirtualCurrency, "Invalid virtual currency");
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     int64_t balance = Balance(ctx.db, ctx.playerId, *code);
     int64_t after;
     if (add) {
@@ -143,6 +144,7 @@ Outcome PurchaseItem(Context& ctx) {
         return Fail(ErrorKind::WrongPrice, eng::Cat("The price is ", *expected, ", not ", *price));
 
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     int64_t balance = Balance(ctx.db, ctx.playerId, *code);
     if (balance < *expected) return Fail(ErrorKind::InsufficientFunds, "Insufficient funds");
     SetBalance(ctx.db, ctx.playerId, *code, balance - *expected);

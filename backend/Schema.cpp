@@ -152,6 +152,13 @@ CREATE TABLE IF NOT EXISTS receipts (
   price INTEGER,
   validated_ms INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS operations (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  operation_id TEXT NOT NULL,
+  applied_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, operation_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS operations_age ON operations(player_id, applied_ms);
 CREATE TABLE IF NOT EXISTS push_registrations (
   player_id TEXT NOT NULL REFERENCES players(id),
   token_hash TEXT NOT NULL,
@@ -173,9 +180,10 @@ void CreateSchema(Connection& db) {
         throw DbError(SQLITE_MISMATCH, eng::Cat("database schema ", version, " is newer than this program's ",
                                                  kSchemaVersion));
     if (version == kSchemaVersion) return;
+    // Every statement creates only what is missing, so an older file is brought up to date too.
     Transaction t(db, true);
     db.Exec(kSchema);
-    db.Exec("PRAGMA user_version=1");
+    db.Exec(eng::Cat("PRAGMA user_version=", kSchemaVersion).c_str());
     t.Commit();
 }
 

@@ -105,6 +105,13 @@ json AccountInfo(Context& ctx, const std::string& playerId, bool self);
 // `constraints` may be null: display name only.
 json PlayerProfile(Context& ctx, const std::string& playerId, const json* constraints);
 
+// The request's operation id (CustomTags "OperationId"), claimed for the player inside the
+// call's write transaction: no error when the request carries none or a new one, the error to
+// answer when the player has sent it before (the write was applied then) or it is malformed.
+// Ids are remembered for kOperationIdDays.
+inline constexpr int64_t kOperationIdDays = 90;
+std::optional<ApiError> ClaimOperation(Context& ctx);
+
 // Title-wide settings as stored by the last seed.
 TitleConfig ReadTitleConfig(Connection& db);
 

@@ -310,6 +310,9 @@ void GameController::DoCompletedLocation(bool won) {
         if (PlayFabWrappers* pf = playfab.get()) pf->UpdateStatisticInt(LAST_LOCATION_COMPLETED, loc);
         if (SaveGame* save = saveGame.get()) save->Save(true, true, true);
         newClothing = true;
+    } else if (won) {
+        // A replay of a completed location wins followers too, and no other step of it saves.
+        if (SaveGame* save = saveGame.get()) save->Save(true, true, true);
     }
     LocationCompletedGUI* result = locCompletedGUI.get();
     if (!result) {

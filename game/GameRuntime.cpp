@@ -20,6 +20,14 @@
 #include "online/BackendClient.h"
 #include "runway/Layers.h"
 
+namespace {
+
+// Answers handled at the exit may ask for more (which a closed client refuses at once); a few
+// rounds see those through.
+constexpr int kExitDrainRounds = 8;
+
+}  // namespace
+
 GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
     if (config.seedGiven) eng::Random::SeedShared(config.seed);
 
@@ -82,6 +90,13 @@ GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
 }
 
 GameRuntime::~GameRuntime() {
+    // Back-end calls still on their way get the client's bounded wait. Their answers, and the
+    // error answers of what the client gives up on, are handed to the game while its objects
+    // still exist: a write then settles, or stays kept for the next login, each with its line.
+    if (backend_) backend_->Shutdown();
+    for (int round = 0; round < kExitDrainRounds && scene_->mainThread().Pending() > 0; ++round)
+        scene_->mainThread().Drain();
+
     // The systems leave first, so nothing steps a half-destroyed scene.
     scene_->RemoveSystem(audio_.get());
     scene_->RemoveSystem(animation_.get());

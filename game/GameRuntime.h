@@ -53,6 +53,8 @@ struct GameRuntimeConfig {
 class GameRuntime {
 public:
     explicit GameRuntime(const GameRuntimeConfig& config = GameRuntimeConfig());
+    // Shuts the back-end client it made down (a bounded wait for calls on their way) and hands
+    // the answers to the game before anything is torn down.
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;

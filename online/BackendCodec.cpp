@@ -423,6 +423,10 @@ void PutOpt(json& j, const char* k, const std::optional<T>& v) {
 void PutTime(json& j, const char* k, const std::optional<eng::DateTime>& v) {
     if (v) j[k] = Iso(*v);
 }
+// The hosted service keeps CustomTags as trace tags and acts on none of them.
+void PutTags(json& j, const CM::StringMap& tags) {
+    if (!tags.empty()) j["CustomTags"] = tags;
+}
 
 json ToJson(const CM::EntityKey& v) { return {{"Id", v.Id}, {"Type", v.Type}}; }
 json ToJson(const CM::EntityTokenResponse& v) {
@@ -689,6 +693,7 @@ std::string Encode(const CM::UpdateUserDataRequest& r) {
     json j = {{"Data", json(r.Data)}};
     if (!r.KeysToRemove.empty()) j["KeysToRemove"] = r.KeysToRemove;
     PutText(j, "Permission", r.Permission);
+    PutTags(j, r.CustomTags);
     return Dump(j);
 }
 std::string Encode(const CM::UpdatePlayerStatisticsRequest& r) {
@@ -698,7 +703,9 @@ std::string Encode(const CM::UpdatePlayerStatisticsRequest& r) {
         PutOpt(e, "Version", s.Version);
         list.push_back(e);
     }
-    return Dump(json{{"Statistics", list}});
+    json j = {{"Statistics", list}};
+    PutTags(j, r.CustomTags);
+    return Dump(j);
 }
 std::string Encode(const CM::GetPlayerStatisticsRequest& r) {
     json j = json::object();
@@ -721,10 +728,14 @@ std::string Encode(const CM::GetFriendLeaderboardAroundPlayerRequest& r) {
 }
 std::string Encode(const CM::GetUserInventoryRequest&) { return "{}"; }
 std::string Encode(const CM::AddUserVirtualCurrencyRequest& r) {
-    return Dump(json{{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}});
+    json j = {{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}};
+    PutTags(j, r.CustomTags);
+    return Dump(j);
 }
 std::string Encode(const CM::SubtractUserVirtualCurrencyRequest& r) {
-    return Dump(json{{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}});
+    json j = {{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}};
+    PutTags(j, r.CustomTags);
+    return Dump(j);
 }
 std::string Encode(const CM::PurchaseItemRequest& r) {
     json j = {{"ItemId", r.ItemId}, {"VirtualCurrency", r.VirtualCurrency}, {"Price", r.Price}};

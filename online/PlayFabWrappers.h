@@ -2,11 +2,16 @@
 // The one component through which the game reaches its back-end and the outside services tied
 // to the player's back-end account (Google Play Games, Facebook, the rewarded-video network).
 // Every operation returns at once; answers come back on the main thread in a later frame and
-// are raised as the events below. Nothing waits for an answer and nothing is retried.
+// are raised as the events below. Nothing waits for an answer. Coinz, statistics and user-data
+// writes made while logged in are kept in the player's store until answered; those an answer
+// never settled are sent again after the next login, before onLoginSuccess is raised
+// (PlayFabWrappersOutbox.h).
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +21,7 @@
 #include "engine/scene/Component.h"
 #include "online/BackendTypes.h"
 #include "online/PlayFabRecords.h"
+#include "online/PlayFabWrappersOutbox.h"
 #include "wardrobe/ClothingCatalog.h"
 
 namespace eng {
@@ -154,6 +160,8 @@ private:
     // --- User data helpers (PlayFabWrappersUserData.cpp) ---
     void OnUserDataResult(const ClientModels::GetUserDataResult& result);
     void OnUpdateUserDataResult(const ClientModels::UpdateUserDataResult& result);
+    // One statistic update, as both statistic operations send it; operation names the error line.
+    void SendStatistic(const char* operation, const std::string& name, int32_t value);
     void OnGetStatistics(const ClientModels::GetPlayerStatisticsResult& result);
     // scoreName is the one captured with the request.
     void OnLeaderboardAroundPlayerResult(const std::string& scoreName, const ClientModels::GetLeaderboardAroundPlayerResult& result);
@@ -169,6 +177,25 @@ private:
     void OnLinkFacebookAccountResult(const ClientModels::LinkFacebookAccountResult& result);
     void OnAccountInfoResult(const ClientModels::GetAccountInfoResult& result);
     void OnPlayerProfileResult(const ClientModels::GetPlayerProfileResult& result);
+
+    // --- Kept writes (PlayFabWrappersReplay.cpp) ---
+    WriteOutbox Outbox() const;
+    // Gives a write about to be sent its operation id (in tags) and keeps it, when a player is
+    // logged in (a write the client will refuse is not kept); answers the kept id, or 0.
+    int64_t KeepWrite(OutboxWrite& write, ClientModels::StringMap& tags);
+    // A kept write was answered with success.
+    void SettleWrite(int64_t keptId);
+    // A kept write's error answer: it stays kept for the next login when WorthSendingAgain, and
+    // is settled otherwise.
+    void OnKeptWriteError(int64_t keptId, const ClientModels::BackendError& error);
+    // After a login: this player's kept writes, one at a time in order, then `done`. A write that
+    // gets no answer again ends the round; it and the rest wait for the next login.
+    void ReplayKeptWrites(std::shared_ptr<const std::vector<OutboxWrite>> writes, size_t next,
+                          std::function<void()> done);
+    // Sends a kept write under its operation id; `answered` gets null or the error answer.
+    void SendKeptWrite(const OutboxWrite& write, std::function<void(const ClientModels::BackendError*)> answered);
+    // The account of the login, for the writes kept under it.
+    std::string loggedInPlayer_;
 
     // --- Rewarded video helpers (PlayFabWrappersAds.cpp) ---
     void SetupAds();

@@ -286,6 +286,10 @@ void PlayerController::GameStart() {
     stopAudio = false;
     if (fbCont) fbCont->FindEmitters();
 
+    // A run lost on the last leg (a fall) leaves the pose screen up with its countdown running,
+    // which would end this run with a pose timeout.
+    ClosePoseScreen();
+
     playing = true;
     didNecessarySwipe = true;
     moveStraight = false;

@@ -190,6 +190,9 @@ public:
     void OnFailedPose();
     void SetGestureTextFeedback(const eng::Vector4& color, const std::string& text);
     void OnPoseTimeout();
+    // Hides the pose screen (which stops its countdown) and brings back a full pose timer; what a
+    // run that ended on the last leg left open is closed by the next run's start.
+    void ClosePoseScreen();
 
     // --- Tutorial arrows (PlayerControllerTutorial.cpp) ---
     // Routine: start with StartRoutine(DelayedMovetoNextTurnArrow(delaySeconds)).

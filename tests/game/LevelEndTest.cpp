@@ -320,6 +320,30 @@ TEST(LevelEnd, ProgressionSkipsTheBonusLevelAndEndsTwoLevelsBeforeTheList) {
     }
 }
 
+TEST(LevelEnd, ReplayingACompletedLocationSavesTheFollowersItWon) {
+    EndWorld w(true);
+    GameController& gc = w.gc();
+    w.backend->Answer("UpdateUserData", wrappertest::Ok(R"({"DataVersion":1})"));
+    gc.playerData.lastLocationCompleted = 0;  // London done before: no bonus while dailies are off
+    gc.playerData.followers = 300;
+    w.Play(Loc::LONDON, 4);
+    w.ms().scoreCont->curFollowers = 640;
+    w.Win();
+    ASSERT_TRUE(w.CurtainShown());
+    EXPECT_FALSE(w.fx.preferences().HasKey("Followers"));  // an ordinary win saves nothing
+
+    w.backend->ClearCalls();
+    w.ms().scoreCont->curFollowers = 777;
+    w.Win();
+    ASSERT_TRUE(w.ResultShown());
+    EXPECT_EQ(gc.playerData.lastLocationCompleted, 0);
+    EXPECT_EQ(w.fx.preferences().GetString("Followers"), "777");
+    EXPECT_TRUE(w.fx.preferences().HasKey("LastSaved"));
+    const auto sent = w.backend->CallsNamed("UpdateUserData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body.at("Data").at("Followers"), "777");
+}
+
 TEST(LocationBonus, TheFirstCompletionPlaysTheBonusThenShowsTheResult) {
     EndWorld w;
     GameController& gc = w.gc();
@@ -715,6 +739,30 @@ TEST(Continues, PaidContinuesDoubleThePriceUntilTheCoinzRunOut) {
     EXPECT_FALSE(w.Shown(w.over().contCurrencyBtn));
     EXPECT_TRUE(w.Shown(w.over().endBtn));
     EXPECT_TRUE(w.over().object().activeSelf());
+}
+
+TEST(Continues, ExactlyThePriceIsEnoughForAPaidContinue) {
+    struct Case {
+        int32_t coins;
+        bool paid;
+    };
+    for (const Case c : {Case{4, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.coins);
+        EndWorld w(true);
+        GameController& gc = w.gc();
+        w.GiveLevels(Loc::LOSANGELES);
+        w.Play(Loc::LOSANGELES, 1);
+        gc.playerData.coins = c.coins;
+        w.Lose();
+        ASSERT_EQ(gc.costToContinue, 4);
+        w.backend->ClearCalls();
+        w.Tap(w.over().contCurrencyBtn);
+        EXPECT_EQ(gc.playerData.coins, c.paid ? 0 : c.coins);
+        EXPECT_EQ(gc.costToContinue, c.paid ? 8 : 4);
+        EXPECT_EQ(gc.gameState, c.paid ? GameState::Start : GameState::GameOver);
+        EXPECT_EQ(w.backend->CallsNamed("SubtractUserVirtualCurrency").size(), c.paid ? 1u : 0u);
+        EXPECT_EQ(w.Popup("Not Enough Coinz") != nullptr, !c.paid);
+    }
 }
 
 TEST(Continues, TheFreeAndTheVideoContinueCountOneRetryEach) {

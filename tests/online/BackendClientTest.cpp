@@ -280,13 +280,13 @@ TEST_P(TransportTest, UserDataRefusals) {
         int code;
         const char* detail;
     } cases[] = {
-        {"key starting with !", {{{"!secret", "x"}}, {}, ""}, "InvalidParams", 1000, "Data"},
-        {"blank key", {{{"  ", "x"}}, {}, ""}, "InvalidParams", 1000, "Data"},
-        {"unknown permission", {{{"a", "x"}}, {}, "Secret"}, "InvalidParams", 1000, "Permission"},
-        {"same key twice after trimming", {{{"a", "1"}, {" a ", "2"}}, {}, ""}, "DuplicateKeys", 1509, nullptr},
-        {"too many keys", {eleven, {}, ""}, "TooManyKeys", 1147, nullptr},
-        {"long key", {{{std::string(129, 'k'), "x"}}, {}, ""}, "KeyLengthExceeded", 1145, nullptr},
-        {"long value", {{{"a", std::string(100'001, 'v')}}, {}, ""}, "DataLengthExceeded", 1146, nullptr},
+        {"key starting with !", {{{"!secret", "x"}}, {}, "", {}}, "InvalidParams", 1000, "Data"},
+        {"blank key", {{{"  ", "x"}}, {}, "", {}}, "InvalidParams", 1000, "Data"},
+        {"unknown permission", {{{"a", "x"}}, {}, "Secret", {}}, "InvalidParams", 1000, "Permission"},
+        {"same key twice after trimming", {{{"a", "1"}, {" a ", "2"}}, {}, "", {}}, "DuplicateKeys", 1509, nullptr},
+        {"too many keys", {eleven, {}, "", {}}, "TooManyKeys", 1147, nullptr},
+        {"long key", {{{std::string(129, 'k'), "x"}}, {}, "", {}}, "KeyLengthExceeded", 1145, nullptr},
+        {"long value", {{{"a", std::string(100'001, 'v')}}, {}, "", {}}, "DataLengthExceeded", 1146, nullptr},
     };
     for (const auto& c : cases) {
         auto o = Await(queue, *client, &C::UpdateUserData, c.request);
@@ -435,32 +435,32 @@ TEST_P(TransportTest, VirtualCurrencyNeverGoesBelowZero) {
     EXPECT_TRUE(inv.result->Inventory.empty());
     EXPECT_EQ(inv.result->VirtualCurrency, (CM::BalanceMap{{"CZ", 0}, {"GM", 5}}));
 
-    auto add = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 100});
+    auto add = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 100, {}});
     ASSERT_TRUE(add.ok());
     EXPECT_EQ(add.result->Balance, 100);
     EXPECT_EQ(add.result->BalanceChange, 100);
     EXPECT_EQ(add.result->VirtualCurrency, "CZ");
     EXPECT_EQ(add.result->PlayFabId, client->PlayFabId());
-    auto sub = Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 30});
+    auto sub = Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 30, {}});
     EXPECT_EQ(sub.result->Balance, 70);
     EXPECT_EQ(sub.result->BalanceChange, -30);
 
-    ExpectError(Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 71}),
+    ExpectError(Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 71, {}}),
                 "InsufficientFunds", 1059, "SubtractUserVirtualCurrency");
     EXPECT_EQ(Balance(*client, "CZ"), 70);
-    ExpectError(Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"XX", 1}),
+    ExpectError(Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"XX", 1, {}}),
                 "InvalidVirtualCurrency", 1051, "AddUserVirtualCurrency");
-    auto negative = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", -5});
+    auto negative = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", -5, {}});
     ExpectError(negative, "InvalidParams", 1000, "AddUserVirtualCurrency");
     EXPECT_TRUE(negative.error->ErrorDetails.count("Amount"));
     // Balances stop at the 32-bit maximum.
-    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"GM", 2'147'483'647});
+    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"GM", 2'147'483'647, {}});
     EXPECT_EQ(Balance(*client, "GM"), 2'147'483'647);
 }
 
 TEST_P(TransportTest, PurchasesUseTheStorePriceElseTheCatalogs) {
     Login();
-    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 400});
+    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 400, {}});
     auto buy = [&](const char* item, const char* store, const char* currency, int32_t price) {
         CM::PurchaseItemRequest r;
         r.ItemId = item;

@@ -64,6 +64,18 @@ TEST(BackendCodec, EncodesOnlyTheFieldsThatAreSet) {
     CM::UpdatePlayerStatisticsRequest stats;
     stats.Statistics = {{"Followers", 99, {}}};
     EXPECT_EQ(BackendCodec::Encode(stats), R"({"Statistics":[{"StatisticName":"Followers","Value":99}]})");
+    // The operation id of a write travels in CustomTags.
+    stats.CustomTags = {{"OperationId", "op-1"}};
+    EXPECT_EQ(BackendCodec::Encode(stats),
+              R"({"CustomTags":{"OperationId":"op-1"},"Statistics":[{"StatisticName":"Followers","Value":99}]})");
+    CM::AddUserVirtualCurrencyRequest add{"CZ", 5, {{"OperationId", "op-2"}}};
+    EXPECT_EQ(BackendCodec::Encode(add), R"({"Amount":5,"CustomTags":{"OperationId":"op-2"},"VirtualCurrency":"CZ"})");
+    CM::SubtractUserVirtualCurrencyRequest subtract{"CZ", 4, {{"OperationId", "op-3"}}};
+    EXPECT_EQ(BackendCodec::Encode(subtract), R"({"Amount":4,"CustomTags":{"OperationId":"op-3"},"VirtualCurrency":"CZ"})");
+    CM::UpdateUserDataRequest data;
+    data.Data = {{"k", "v"}};
+    data.CustomTags = {{"OperationId", "op-4"}};
+    EXPECT_EQ(BackendCodec::Encode(data), R"({"CustomTags":{"OperationId":"op-4"},"Data":{"k":"v"}})");
     CM::GetFriendLeaderboardAroundPlayerRequest friends;
     friends.StatisticName = "Followers";
     friends.IncludeFacebookFriends = true;
@@ -143,7 +155,7 @@ TEST(WireBackendClient, DecodesTimesDefaultsAndLenientErrorDetails) {
     }
 
     client.Reply(200, R"({"code":200,"status":"OK","data":{"Balance":3000000000}})");
-    backendtest::ExpectError(Await(queue, client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 1}),
+    backendtest::ExpectError(Await(queue, client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 1, {}}),
                              "JsonParseError", 3, "AddUserVirtualCurrency");
 }
 

@@ -53,9 +53,9 @@ TEST_F(ConcurrencyTest, TwentyClientsChangingOneBalanceLoseNoUpdate) {
                 ++failed;
             };
             if (i % 2 == 0)
-                c->AddUserVirtualCurrency({"CZ", 7}, onResult, onError);
+                c->AddUserVirtualCurrency({"CZ", 7, {}}, onResult, onError);
             else
-                c->SubtractUserVirtualCurrency({"CZ", 3}, onResult, onError);
+                c->SubtractUserVirtualCurrency({"CZ", 3, {}}, onResult, onError);
         }
     }
     ASSERT_TRUE(backendtest::DrainUntil(queue, [&] { return answered == kClients * kCallsPerClient; },
@@ -67,7 +67,7 @@ TEST_F(ConcurrencyTest, TwentyClientsChangingOneBalanceLoseNoUpdate) {
 }
 
 TEST_F(ConcurrencyTest, ConcurrentPurchasesNeverSpendTheSameCoinzTwice) {
-    ASSERT_TRUE(Await(queue, *clients[0], &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 250}).ok());
+    ASSERT_TRUE(Await(queue, *clients[0], &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 250, {}}).ok());
     int bought = 0, refused = 0, other = 0;
     for (auto& c : clients) {
         for (int i = 0; i < 3; ++i) {

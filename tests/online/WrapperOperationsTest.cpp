@@ -22,7 +22,7 @@ struct OpsRig : WrapperRig {
     nlohmann::json Sent(const std::string& call) {
         auto calls = scripted().CallsNamed(call);
         EXPECT_EQ(calls.size(), 1u) << call;
-        return calls.empty() ? nlohmann::json() : calls[0].body;
+        return calls.empty() ? nlohmann::json() : WithoutOperationId(calls[0].body);
     }
 };
 

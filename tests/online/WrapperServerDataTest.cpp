@@ -46,7 +46,8 @@ TEST(WrapperServerData, AnIntegerStatisticGoesOutAsItIs) {
     rig.pf->UpdateStatisticInt("LastLocationCompleted", 2);
     const auto calls = rig.scripted().CallsNamed("UpdatePlayerStatistics");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].body, nlohmann::json::parse(R"({"Statistics":[{"StatisticName":"LastLocationCompleted","Value":2}]})"));
+    EXPECT_EQ(WithoutOperationId(calls[0].body),
+              nlohmann::json::parse(R"({"Statistics":[{"StatisticName":"LastLocationCompleted","Value":2}]})"));
     rig.Step();
     EXPECT_TRUE(log->Contains("UpdateStatisticInt statName=LastLocationCompleted count=2"));
     EXPECT_TRUE(log->Contains("User statistics updated"));

@@ -47,6 +47,19 @@ inline std::string ErrorEnvelope(int http, const std::string& error, int errorCo
     return j.dump();
 }
 
+// A write's body without the operation id it carries in CustomTags (32 hexadecimal digits, new
+// for every write), so that the rest can be compared whole.
+inline nlohmann::json WithoutOperationId(nlohmann::json body) {
+    if (!body.is_object() || !body.contains("CustomTags")) return body;
+    const nlohmann::json& tags = body["CustomTags"];
+    const std::string id = tags.value("OperationId", "");
+    EXPECT_EQ(id.size(), 32u) << body.dump();
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << body.dump();
+    EXPECT_EQ(tags.size(), 1u) << body.dump();
+    body.erase("CustomTags");
+    return body;
+}
+
 inline constexpr const char* kTicket = "SECRET-TICKET-0123456789";
 inline constexpr const char* kAccountId = "A1B2C3D4E5F60718";
 

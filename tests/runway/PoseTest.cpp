@@ -139,6 +139,7 @@ TEST_F(PoseTest, RecognitionScoresBecomeAPercentAndAGrade) {
         {0.625f, 62, "", kRed, 0},  // 62.5 goes to the even neighbour
         {0.8f, 80, "GREAT! (80%)", great, 40},
         {0.875f, 88, "GREAT! (88%)", great, 40},
+        {0.9f, 90, "PERFECT! (90%)", green, 60},  // the edge is PERFECT
         {0.90625f, 91, "PERFECT! (91%)", green, 60},
     };
     for (const Case& c : cases) {
@@ -278,6 +279,35 @@ TEST_F(PoseTest, ACountdownEndAfterASuccessOrAfterTheRunEndedDoesNothing) {
     fx().Step(180);
     EXPECT_TRUE(ends_.empty());
     EXPECT_EQ(pc().reasonForLoss, "FallInGap");
+}
+
+TEST_F(PoseTest, AContinueAfterAFallOnTheLastLegStartsWithTheScreenClosed) {
+    StartRun(1);
+    pc().path->poseTime = 5.0f;  // outlasts the fall, the game-over screen and half the next run
+    ASSERT_TRUE(fx().StepUntil([&] { return pc().walkingToPose; }, 600));
+    ASSERT_TRUE(countdown().IsPlaying(kPoseCountdownClip));
+    // Off the runway's side on the last leg: the fall ends the run 2 s later.
+    pc().object().SetPosition({6.0f, -3.0f, -1.0f});
+    ASSERT_TRUE(fx().StepUntil([&] { return !ends_.empty(); }, 60 * 3));
+    ASSERT_EQ(ends_, (std::vector<bool>{false}));
+    ASSERT_EQ(fx().gc().gameState, GameState::GameOver);
+    ASSERT_TRUE(screen().activeSelf());  // the countdown of the lost run still runs behind
+
+    fx().gc().LoseGameContinueFree();
+    EXPECT_TRUE(pc().playing);
+    EXPECT_FALSE(screen().activeSelf());
+    EXPECT_FALSE(countdown().IsPlaying(kPoseCountdownClip));
+    EXPECT_FALSE(fx().main().gameCont->mainCamera->poseMode);
+
+    // Well past the old countdown's end the new run stands at the pose spot under a countdown of
+    // its own, started afresh on its own last leg.
+    fx().Step(60 * 3);
+    EXPECT_TRUE(pc().playing);
+    EXPECT_TRUE(pc().waitingForPose);
+    EXPECT_EQ(pc().reasonForLoss, "FallInGap");
+    EXPECT_EQ(ends_.size(), 1u);
+    EXPECT_FALSE(fx().log().Contains("Time Ran Out"));
+    EXPECT_TRUE(countdown().IsPlaying(kPoseCountdownClip));
 }
 
 TEST_F(PoseTest, TheBotDrawsTheOfferedPatternOnTheDrawingArea) {
