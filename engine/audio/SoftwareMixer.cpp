@@ -10,7 +10,8 @@ namespace eng {
 void SoftwareMixer::Update(const std::vector<AudioSource*>& sources, float dt) {
     AdvanceAll(sources, dt);
     std::vector<AudioVoice> voices;
-    for (AudioSource* s : sources) s->CollectVoices(voices);
+    if (!silent_)
+        for (AudioSource* s : sources) s->CollectVoices(voices);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         voices_.swap(voices);

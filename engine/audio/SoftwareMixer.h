@@ -24,6 +24,11 @@ public:
 
     void Update(const std::vector<AudioSource*>& sources, float dt) override;
 
+    // Nothing hears the output (a dummy audio driver): positions still move on, but no voice is
+    // published and no clip is synthesised for it. Off by default.
+    void SetSilent(bool silent) { silent_ = silent; }
+    bool silent() const { return silent_; }
+
     // Writes frames * 2 floats (left, right). Safe to call from any thread.
     void Render(float* out, int frames);
 
@@ -35,6 +40,7 @@ private:
         double position;
         bool done;
     };
+    bool silent_ = false;  // main thread only
     mutable std::mutex mutex_;
     std::vector<AudioVoice> voices_;  // latest published
     std::vector<Cursor> cursors_;     // device thread's positions, by voice id
