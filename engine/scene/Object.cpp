@@ -1,6 +1,7 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -181,7 +182,11 @@ void Object::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Object::TransformPoint(const Vector3& local) const {
     Vector3 p = localRotation_ * (local * localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    if (!parent_) return p;
+    // A point that lands on this object's own origin (a collider's zero centre) goes on up the
+    // parents exactly as the object's position did: the cached one is that very value.
+    if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return position();
+    return parent_->TransformPoint(p);
 }
 
 Vector3 Object::InverseTransformPoint(const Vector3& world) const {
