@@ -6,14 +6,27 @@ namespace stroke_match {
 
 using eng::Vector2;
 
+namespace {
+
+// Directions of chords given by their differences, all at once (the atan2s batch up).
+void Directions(const std::vector<float>& dx, const std::vector<float>& dy, float* out) {
+    gesture_math::Atan2Floats(dy.data(), dx.data(), out, dx.size());
+    for (size_t i = 0; i < dx.size(); ++i) out[i] = DegreesOfRadians(out[i]);
+}
+
+}  // namespace
+
 std::vector<float> Angles(std::span<const Vector2> points) {
     const int n = static_cast<int>(points.size());
     std::vector<float> out(static_cast<size_t>(n));
+    std::vector<float> dx(static_cast<size_t>(n)), dy(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vector2& from = points[static_cast<size_t>(std::max(i - kChordReach, 0))];
         const Vector2& to = points[static_cast<size_t>(std::min(i + kChordReach, n - 1))];
-        out[static_cast<size_t>(i)] = DirectionDegrees(to.x - from.x, to.y - from.y);
+        dx[static_cast<size_t>(i)] = to.x - from.x;
+        dy[static_cast<size_t>(i)] = to.y - from.y;
     }
+    Directions(dx, dy, out.data());
     return out;
 }
 
@@ -23,12 +36,15 @@ std::vector<float> Curvature(std::span<const Vector2> points) {
     if (n <= 2 * kChordReach) return out;
     // The chord reaching back from point i is the one reaching forward from i - 10: same
     // operands, same direction, so each is computed once.
-    std::vector<float> forward(static_cast<size_t>(n - kChordReach));
-    for (int j = 0; j + kChordReach < n; ++j) {
-        const Vector2& a = points[static_cast<size_t>(j)];
-        const Vector2& b = points[static_cast<size_t>(j + kChordReach)];
-        forward[static_cast<size_t>(j)] = DirectionDegrees(b.x - a.x, b.y - a.y);
+    const size_t chords = static_cast<size_t>(n - kChordReach);
+    std::vector<float> forward(chords), dx(chords), dy(chords);
+    for (size_t j = 0; j < chords; ++j) {
+        const Vector2& a = points[j];
+        const Vector2& b = points[j + kChordReach];
+        dx[j] = b.x - a.x;
+        dy[j] = b.y - a.y;
     }
+    Directions(dx, dy, forward.data());
     for (int i = kChordReach; i <= n - 1 - kChordReach; ++i)
         out[static_cast<size_t>(i)] =
             DeltaAngle(forward[static_cast<size_t>(i - kChordReach)], forward[static_cast<size_t>(i)]);

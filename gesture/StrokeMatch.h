@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "gesture/Atan2.h"
 #include "gesture/Score.h"
 
 namespace stroke_match {
@@ -27,12 +28,14 @@ inline float PointDistance(const eng::Vector2& a, const eng::Vector2& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Direction of (dx, dy) in degrees, in [0, 360] (360 only by rounding a tiny negative angle).
-inline float DirectionDegrees(float dx, float dy) {
-    float a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx))) * kRad2Deg;
+// Direction of (dx, dy) in degrees, in [0, 360] (360 only by rounding a tiny negative angle):
+// the double atan2 rounded to a float, times kRad2Deg.
+inline float DegreesOfRadians(float radians) {
+    float a = radians * kRad2Deg;
     if (a < 0.0f) a += 360.0f;
     return a;
 }
+inline float DirectionDegrees(float dx, float dy) { return DegreesOfRadians(gesture_math::Atan2Float(dy, dx)); }
 
 // Signed shortest turn from x to y in degrees: y - x reduced into (-180, 180].
 inline float DeltaAngle(float x, float y) {
