@@ -72,17 +72,19 @@ public:
     // Active and enabled components of a type, in creation order.
     template <typename T>
     T* FindFirstOfType() const {
+        const bool listed = kListed<T>;
         for (Component* c : Candidates<T>(false))
             if (c && !c->destroyed_ && c->isActiveAndEnabled())
-                if (T* t = Cast<T>(c)) return t;
+                if (T* t = Cast<T>(c, listed)) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> FindAllOfType(bool includeInactive = false) const {
+        const bool listed = kListed<T> && !includeInactive;
         std::vector<T*> out;
         for (Component* c : Candidates<T>(includeInactive))
             if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-                if (T* t = Cast<T>(c)) out.push_back(t);
+                if (T* t = Cast<T>(c, listed)) out.push_back(t);
         return out;
     }
     const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
@@ -119,10 +121,12 @@ private:
         }
         return components_;
     }
+    // fromList: c comes from T's own list, so it is a T when T is the listed kind itself.
     template <typename T>
-    static T* Cast(Component* c) {
+    static T* Cast(Component* c, bool fromList) {
         if constexpr (kListed<T>) {
-            if constexpr (std::is_same_v<typename T::SceneListed, T>) return static_cast<T*>(c);
+            if constexpr (std::is_same_v<typename T::SceneListed, T>)
+                if (fromList) return static_cast<T*>(c);
         }
         return dynamic_cast<T*>(c);
     }
