@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gesture_math {
 
 namespace {
@@ -33,43 +37,51 @@ inline bool Certain(double a) {
 
 inline bool Ordinary(float v) { return v != 0.0f && std::isfinite(v); }
 
-#if defined(__GNUC__) && !defined(__clang__) && (defined(__SSE2__) || defined(__aarch64__))
-#define CW_ATAN2_VECTOR 1
-// Two lanes of doubles: the angle of (x, y) by the Cephes rational approximation of atan on
-// [0, 1] after folding the plane onto it (relative error about 2e-16), without branches.
-typedef double V2 __attribute__((vector_size(16)));
-typedef int64_t M2 __attribute__((vector_size(16)));
+#if defined(__SSE2__)
+#define CW_ATAN2_SSE2 1
+// Two lanes of doubles: the angle of (x, y) by the same approximation as below, without branches.
+inline __m128d Select(__m128d m, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+inline __m128d Poly(__m128d z, double c) { return _mm_add_pd(z, _mm_set1_pd(c)); }
+inline __m128d MulAdd(__m128d acc, __m128d z, double c) { return _mm_add_pd(_mm_mul_pd(acc, z), _mm_set1_pd(c)); }
 
-inline V2 Select(M2 m, V2 a, V2 b) {
-    M2 ai, bi;
-    std::memcpy(&ai, &a, sizeof ai);
-    std::memcpy(&bi, &b, sizeof bi);
-    const M2 r = (m & ai) | (~m & bi);
-    V2 out;
-    std::memcpy(&out, &r, sizeof out);
-    return out;
+inline __m128d Angle(__m128d y, __m128d x) {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d ax = _mm_andnot_pd(sign, x);
+    const __m128d ay = _mm_andnot_pd(sign, y);
+    const __m128d swapped = _mm_cmpgt_pd(ay, ax);
+    const __m128d lo = Select(swapped, ax, ay);
+    const __m128d hi = Select(swapped, ay, ax);
+    const __m128d upper = _mm_cmpgt_pd(lo, _mm_mul_pd(hi, _mm_set1_pd(0.66)));
+    const __m128d t = _mm_div_pd(Select(upper, _mm_sub_pd(lo, hi), lo), Select(upper, _mm_add_pd(lo, hi), hi));
+    const __m128d z = _mm_mul_pd(t, t);
+    __m128d p = MulAdd(MulAdd(MulAdd(Poly(_mm_mul_pd(_mm_set1_pd(P0), z), P1), z, P2), z, P3), z, P4);
+    __m128d q = MulAdd(MulAdd(MulAdd(MulAdd(Poly(z, Q0), z, Q1), z, Q2), z, Q3), z, Q4);
+    const __m128d base = _mm_and_pd(upper, _mm_set1_pd(kQuarterPi));
+    const __m128d more = _mm_and_pd(upper, _mm_set1_pd(0.5 * kMoreBits));
+    __m128d a = _mm_add_pd(base, _mm_add_pd(_mm_add_pd(_mm_mul_pd(t, _mm_div_pd(_mm_mul_pd(z, p), q)), t), more));
+    a = Select(swapped, _mm_add_pd(_mm_sub_pd(_mm_set1_pd(kHalfPi), a), _mm_set1_pd(kMoreBits)), a);
+    a = Select(_mm_cmplt_pd(x, zero), _mm_sub_pd(_mm_set1_pd(kPi), a), a);
+    return Select(_mm_cmplt_pd(y, zero), _mm_xor_pd(a, sign), a);
 }
 
-inline V2 Angle(V2 y, V2 x) {
-    const V2 zero = {0.0, 0.0};
-    const V2 ax = Select(x < zero, -x, x);
-    const V2 ay = Select(y < zero, -y, y);
-    const M2 swapped = ay > ax;
-    const V2 lo = Select(swapped, ax, ay);
-    const V2 hi = Select(swapped, ay, ax);
-    // t = lo / hi in [0, 1]; above 0.66 atan(t) = pi/4 + atan((t - 1) / (t + 1)), and there
-    // lo - hi is exact.
-    const M2 upper = lo > hi * 0.66;
-    const V2 t = Select(upper, lo - hi, lo) / Select(upper, lo + hi, hi);
-    const V2 z = t * t;
-    const V2 p = (((P0 * z + P1) * z + P2) * z + P3) * z + P4;
-    const V2 q = ((((z + Q0) * z + Q1) * z + Q2) * z + Q3) * z + Q4;
-    const V2 base = Select(upper, zero + kQuarterPi, zero);
-    const V2 more = Select(upper, zero + 0.5 * kMoreBits, zero);
-    V2 a = base + (t * (z * p / q) + t + more);
-    a = Select(swapped, (kHalfPi - a) + kMoreBits, a);
-    a = Select(x < zero, kPi - a, a);
-    return Select(y < zero, -a, a);
+// Lanes 0 and 1 of two floats each: bit 0 and 1 set where the approximation's float is certain
+// and the inputs are ordinary, and the floats in out.
+inline int TwoLanes(const float* y, const float* x, float* out) {
+    const __m128 yf = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y)));
+    const __m128 xf = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(x)));
+    const __m128d a = Angle(_mm_cvtps_pd(yf), _mm_cvtps_pd(xf));
+    const __m128d slack = _mm_mul_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), a), _mm_set1_pd(1e-13));
+    const __m128 lo = _mm_cvtpd_ps(_mm_sub_pd(a, slack));
+    const __m128 hi = _mm_cvtpd_ps(_mm_add_pd(a, slack));
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 inf = _mm_set1_ps(HUGE_VALF);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 ay = _mm_and_ps(yf, absMask), ax = _mm_and_ps(xf, absMask);
+    const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(ay, zero), _mm_cmplt_ps(ay, inf)),
+                                 _mm_and_ps(_mm_cmpgt_ps(ax, zero), _mm_cmplt_ps(ax, inf)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(a));
+    return _mm_movemask_ps(_mm_and_ps(ok, _mm_cmpeq_ps(lo, hi))) & 3;
 }
 #endif
 
@@ -100,13 +112,12 @@ float Atan2Float(float y, float x) { return Finish(y, x, Angle(static_cast<doubl
 
 void Atan2Floats(const float* y, const float* x, float* out, size_t n) {
     size_t i = 0;
-#ifdef CW_ATAN2_VECTOR
+#ifdef CW_ATAN2_SSE2
     for (; i + 2 <= n; i += 2) {
-        const V2 yv = {static_cast<double>(y[i]), static_cast<double>(y[i + 1])};
-        const V2 xv = {static_cast<double>(x[i]), static_cast<double>(x[i + 1])};
-        const V2 a = Angle(yv, xv);
-        out[i] = Finish(y[i], x[i], a[0]);
-        out[i + 1] = Finish(y[i + 1], x[i + 1], a[1]);
+        const int certain = TwoLanes(y + i, x + i, out + i);
+        if (certain == 3) continue;
+        if (!(certain & 1)) out[i] = Library(y[i], x[i]);
+        if (!(certain & 2)) out[i + 1] = Library(y[i + 1], x[i + 1]);
     }
 #endif
     for (; i < n; ++i) out[i] = Atan2Float(y[i], x[i]);

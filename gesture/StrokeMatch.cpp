@@ -58,12 +58,28 @@ void StrokeLists::Assign(std::span<const Vector2> pts) {
 }
 
 Score LinearDistances(const StrokeLists& a, const StrokeLists& b) {
+    // The terms of a block are worked out side by side (they vectorise), then summed in point
+    // order as one loop would.
+    constexpr size_t kBlock = 64;
+    float pos[kBlock], cur[kBlock], ang[kBlock];
     const size_t n = a.points.size();
     float position = 0.0f, curvature = 0.0f, angle = 0.0f;
-    for (size_t i = 0; i < n; ++i) {
-        position += PointDistance(a.points[i], b.points[i]) / kSqrt2;
-        curvature += std::fabs(a.curvature[i] - b.curvature[i]) / 360.0f;
-        angle += AbsDeltaOfDirections(a.angles[i], b.angles[i]) / 360.0f;
+    for (size_t start = 0; start < n; start += kBlock) {
+        const size_t count = std::min(kBlock, n - start);
+        const Vector2* pa = a.points.data() + start;
+        const Vector2* pb = b.points.data() + start;
+        const float* ca = a.curvature.data() + start;
+        const float* cb = b.curvature.data() + start;
+        const float* aa = a.angles.data() + start;
+        const float* ab = b.angles.data() + start;
+        for (size_t i = 0; i < count; ++i) pos[i] = PointDistance(pa[i], pb[i]) / kSqrt2;
+        for (size_t i = 0; i < count; ++i) cur[i] = std::fabs(ca[i] - cb[i]) / 360.0f;
+        for (size_t i = 0; i < count; ++i) ang[i] = AbsDeltaOfDirections(aa[i], ab[i]) / 360.0f;
+        for (size_t i = 0; i < count; ++i) {
+            position += pos[i];
+            curvature += cur[i];
+            angle += ang[i];
+        }
     }
     return Score{position, curvature, angle};
 }
