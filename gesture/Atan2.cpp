@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 namespace gesture_math {
 
@@ -85,6 +88,76 @@ inline int TwoLanes(const float* y, const float* x, float* out) {
 }
 #endif
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define CW_ATAN2_AVX 1
+// The same four lanes at a time, on machines with AVX (chosen at run time).
+#define CW_AVX __attribute__((target("avx")))
+CW_AVX inline __m256d Select4(__m256d m, __m256d a, __m256d b) {
+    return _mm256_or_pd(_mm256_and_pd(m, a), _mm256_andnot_pd(m, b));
+}
+CW_AVX inline __m256d MulAdd4(__m256d acc, __m256d z, double c) {
+    return _mm256_add_pd(_mm256_mul_pd(acc, z), _mm256_set1_pd(c));
+}
+
+CW_AVX inline __m256d Angle4(__m256d y, __m256d x) {
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    const __m256d ax = _mm256_andnot_pd(sign, x);
+    const __m256d ay = _mm256_andnot_pd(sign, y);
+    const __m256d swapped = _mm256_cmp_pd(ay, ax, _CMP_GT_OQ);
+    const __m256d lo = Select4(swapped, ax, ay);
+    const __m256d hi = Select4(swapped, ay, ax);
+    const __m256d upper = _mm256_cmp_pd(lo, _mm256_mul_pd(hi, _mm256_set1_pd(0.66)), _CMP_GT_OQ);
+    const __m256d t =
+        _mm256_div_pd(Select4(upper, _mm256_sub_pd(lo, hi), lo), Select4(upper, _mm256_add_pd(lo, hi), hi));
+    const __m256d z = _mm256_mul_pd(t, t);
+    const __m256d p = MulAdd4(MulAdd4(MulAdd4(MulAdd4(_mm256_set1_pd(P0), z, P1), z, P2), z, P3), z, P4);
+    const __m256d q =
+        MulAdd4(MulAdd4(MulAdd4(MulAdd4(_mm256_add_pd(z, _mm256_set1_pd(Q0)), z, Q1), z, Q2), z, Q3), z, Q4);
+    const __m256d base = _mm256_and_pd(upper, _mm256_set1_pd(kQuarterPi));
+    const __m256d more = _mm256_and_pd(upper, _mm256_set1_pd(0.5 * kMoreBits));
+    __m256d a = _mm256_add_pd(
+        base, _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(t, _mm256_div_pd(_mm256_mul_pd(z, p), q)), t), more));
+    a = Select4(swapped, _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(kHalfPi), a), _mm256_set1_pd(kMoreBits)), a);
+    a = Select4(_mm256_cmp_pd(x, zero, _CMP_LT_OQ), _mm256_sub_pd(_mm256_set1_pd(kPi), a), a);
+    return Select4(_mm256_cmp_pd(y, zero, _CMP_LT_OQ), _mm256_xor_pd(a, sign), a);
+}
+
+CW_AVX inline int FourLanes(const float* y, const float* x, float* out) {
+    const __m128 yf = _mm_loadu_ps(y);
+    const __m128 xf = _mm_loadu_ps(x);
+    const __m256d a = Angle4(_mm256_cvtps_pd(yf), _mm256_cvtps_pd(xf));
+    const __m256d slack = _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), _mm256_set1_pd(1e-13));
+    const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(a, slack));
+    const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(a, slack));
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 inf = _mm_set1_ps(HUGE_VALF);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 ay = _mm_and_ps(yf, absMask), ax = _mm_and_ps(xf, absMask);
+    const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(ay, zero), _mm_cmplt_ps(ay, inf)),
+                                 _mm_and_ps(_mm_cmpgt_ps(ax, zero), _mm_cmplt_ps(ax, inf)));
+    _mm_storeu_ps(out, _mm256_cvtpd_ps(a));
+    return _mm_movemask_ps(_mm_and_ps(ok, _mm_cmpeq_ps(lo, hi)));
+}
+
+// Runs the four-lane kernel over [0, n rounded down to 4); returns how far it got.
+CW_AVX size_t Atan2FloatsAvx(const float* y, const float* x, float* out, size_t n) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const int certain = FourLanes(y + i, x + i, out + i);
+        if (certain == 15) continue;
+        for (int k = 0; k < 4; ++k)
+            if (!(certain & (1 << k))) out[i + k] = Library(y[i + k], x[i + k]);
+    }
+    return i;
+}
+
+bool HasAvx() {
+    static const bool has = __builtin_cpu_supports("avx");
+    return has;
+}
+#endif
+
 // The same in one double, with branches.
 inline double Angle(double y, double x) {
     const double ax = std::fabs(x), ay = std::fabs(y);
@@ -112,6 +185,9 @@ float Atan2Float(float y, float x) { return Finish(y, x, Angle(static_cast<doubl
 
 void Atan2Floats(const float* y, const float* x, float* out, size_t n) {
     size_t i = 0;
+#ifdef CW_ATAN2_AVX
+    if (HasAvx()) i = Atan2FloatsAvx(y, x, out, n);
+#endif
 #ifdef CW_ATAN2_SSE2
     for (; i + 2 <= n; i += 2) {
         const int certain = TwoLanes(y + i, x + i, out + i);

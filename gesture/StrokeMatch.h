@@ -80,6 +80,8 @@ struct StrokeLists {
 
 // Point-by-point distances of a against b over a's points; b must have at least as many.
 Score LinearDistances(const StrokeLists& a, const StrokeLists& b);
+// The same against two strokes at once (s1 = LinearDistances(a, b1), s2 = ... b2).
+void LinearDistances2(const StrokeLists& a, const StrokeLists& b1, const StrokeLists& b2, Score& s1, Score& s2);
 
 // Every rotation of one closed stroke: rotation s is base[(s + j) mod m] for j = 0..m (the
 // start repeated at the end). Away from a rotation's ends (index i in [10, m - 10]) its direction
