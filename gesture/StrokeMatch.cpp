@@ -91,7 +91,11 @@ namespace {
 
 constexpr size_t kTermBlock = 64;
 
-// The three distance terms of a's points [start, start + count) against b's.
+// The three distance terms of a's points [start, start + count) against b's (eight lanes at a
+// time where the processor has AVX; the same IEEE operations either way).
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target_clones("avx", "default")))
+#endif
 void LinearTerms(const StrokeLists& a, const StrokeLists& b, size_t start, size_t count, float* pos, float* cur,
                  float* ang) {
     const Vector2* pa = a.points.data() + start;
