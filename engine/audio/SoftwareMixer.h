@@ -1,6 +1,7 @@
 #pragma once
 // Mixes every sounding voice into interleaved float stereo at 48 kHz for an audio device
-// callback, and keeps the sources' playing positions like NullMixer.
+// callback, and keeps the sources' playing positions like NullMixer. It has the loaded clips of
+// the active sources synthesised ahead of their first play (see AudioClip).
 //
 // The main thread publishes the voices once per frame (Update); the device thread pulls
 // samples (Render) with its own cursor per voice, taken from the published position when a

@@ -72,7 +72,8 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // The defaults do nothing and tell the scene so: it stops calling them.
+    // The defaults do nothing and tell the scene so: it stops calling them (so an override never
+    // calls these).
     virtual void Update() { noUpdate_ = true; }
     virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}

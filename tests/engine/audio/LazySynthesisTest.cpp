@@ -100,6 +100,20 @@ TEST(LazySynthesis, ASoundingMixerHasThemMadeOnceOnAWorkerAndDataMakesThemAtOnce
     EXPECT_EQ(runs.load(), 1);
     scene.RemoveSystem(&system);
 
+    // A loaded clip on an active source is made before it is first played.
+    std::atomic<int> aheadRuns{0};
+    auto ahead = Counted(aheadRuns, true);
+    auto* quiet = scene.CreateObject("Quiet").AddComponent<AudioSource>();
+    quiet->SetClip(ahead);
+    scene.AddSystem(&system);
+    for (int frame = 0; frame < 600 && !ahead->rendered(); ++frame) {
+        scene.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    scene.RemoveSystem(&system);
+    EXPECT_TRUE(ahead->rendered());
+    EXPECT_EQ(aheadRuns.load(), 1);
+
     // A test or a tool that asks for the samples gets them at once.
     auto tune = Synth::Build("tune", kTune);
     ASSERT_NE(tune, nullptr);
