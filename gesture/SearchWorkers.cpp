@@ -18,8 +18,18 @@ namespace {
 // takes longer than a small range.
 constexpr auto kSpin = std::chrono::microseconds(200);
 
-// Yields rather than spinning hard: a busy machine's other threads keep their share.
-inline void Relax() { std::this_thread::yield(); }
+// Spins for the first moments (a thread woken from sleep starts far later than a range of a
+// search lasts), then yields, so a busy machine's other threads keep their share.
+inline void Relax(std::chrono::steady_clock::time_point since) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (std::chrono::steady_clock::now() - since < std::chrono::microseconds(50)) {
+        for (int i = 0; i < 32; ++i) __builtin_ia32_pause();
+        return;
+    }
+#endif
+    (void)since;
+    std::this_thread::yield();
+}
 }  // namespace
 
 SearchWorkers& SearchWorkers::Shared() {
@@ -99,10 +109,11 @@ void SearchWorkers::Wait(const Job& job, bool help) {
         }
         // The job is running elsewhere: most are short, so look for a while before sleeping.
         lock.unlock();
-        const auto until = std::chrono::steady_clock::now() + kSpin;
+        const auto since = std::chrono::steady_clock::now();
+        const auto until = since + kSpin;
         while (!job->done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until &&
                !(help && waiting_.load(std::memory_order_acquire) > 0))
-            Relax();
+            Relax(since);
         lock.lock();
         if (!job->done.load(std::memory_order_acquire) && !(help && !queue_.empty())) finished_.wait(lock);
     }
@@ -119,9 +130,10 @@ void SearchWorkers::Run() {
         // Idle: look again for a while before sleeping.
         ++idle_;
         lock.unlock();
-        const auto until = std::chrono::steady_clock::now() + kSpin;
+        const auto since = std::chrono::steady_clock::now();
+        const auto until = since + kSpin;
         while (waiting_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-            Relax();
+            Relax(since);
         lock.lock();
         queued_.wait(lock, [this] { return !queue_.empty() || stopping_; });
         --idle_;
