@@ -54,6 +54,7 @@ void PlayerController::SetupLevel(int32_t location, int32_t level) {
     }
 
     // 1-2: only the chosen location, and within it only the chosen level, stay active.
+    RunwayPath* left = path.get();
     runwayLocation = eng::Ref<RunwayLocation>();
     for (size_t i = 0; i < gc->locations.size(); ++i) {
         RunwayLocation* loc = gc->locations[i].get();
@@ -72,6 +73,8 @@ void PlayerController::SetupLevel(int32_t location, int32_t level) {
     audienceCont = eng::Ref<AudienceController>(scene().FindFirstOfType<AudienceController>());
     RunwayPath* p = path.get();
     if (!p) eng::Log::Error(eng::Cat("SetupLevel: location ", location, " has no level ", level));
+    // The level left behind keeps its waypoints and crowd, not its obstacles and pickups.
+    if (left && left != p) left->ClearLayout();
 
     // 4: the built-in obstacles that waypoints set off.
     runwayPieceHitObjects.clear();

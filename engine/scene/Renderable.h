@@ -21,6 +21,8 @@ struct Material {
 class MeshRenderer : public Component {
 public:
     CW_CLONEABLE(MeshRenderer)
+    CW_SCENE_LISTED(MeshRenderer)
+    MeshRenderer() { JoinSceneList(SceneListId()); }
 
     PrimitiveShape shape = PrimitiveShape::Box;
     std::string meshName;   // for PrimitiveShape::Mesh: a named low-poly shape of the front end
@@ -35,6 +37,8 @@ public:
 class Light : public Component {
 public:
     CW_CLONEABLE(Light)
+    CW_SCENE_LISTED(Light)
+    Light() { JoinSceneList(SceneListId()); }
 
     enum class Kind { Directional, Point };
     Kind kind = Kind::Directional;

@@ -19,6 +19,8 @@ class Scene;
 class Canvas : public Component {
 public:
     CW_CLONEABLE(Canvas)
+    CW_SCENE_LISTED(Canvas)
+    Canvas() { JoinSceneList(SceneListId()); }
     // Screen size used when the scene has no Input.
     static constexpr float kFallbackWidth = 1080.0f, kFallbackHeight = 1920.0f;
 
