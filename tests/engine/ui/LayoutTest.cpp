@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Responsive.h"
 #include "engine/ui/Scroll.h"
 
 using namespace eng;
@@ -310,4 +311,100 @@ TEST(CanvasScaler, ExpandFitsTheWholeReferenceShrinkCoversTheScreen) {
         s.screenMatchMode = c.mode;
         EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y << " " << ToString(c.mode);
     }
+}
+
+TEST(CanvasScaler, AMinimumCanvasSizeKeepsAPhoneColumnOnALandscapeScreen) {
+    struct Case {
+        Vector2 screen;
+        float expected;  // the factor: the canvas is screen / factor units
+    };
+    // Reference 1080 x 1920 at match 0.5, at least 1080 x 1400 units.
+    const Case cases[] = {
+        {{540, 960}, 0.5f},                 // the reference shape: untouched
+        {{480, 800}, std::sqrt(480.0f / 1080.0f * 800.0f / 1920.0f)},  // 1116 x 1860: untouched
+        {{1280, 720}, 720.0f / 1400.0f},    // 1080 units tall at match 0.5: lowered to 1400
+        {{1920, 1080}, 1080.0f / 1400.0f},
+        {{1080, 2400}, 1.0f},               // a tall phone keeps 1080 units across
+        {{1000, 1000}, std::sqrt(1000.0f / 1080.0f * 1000.0f / 1920.0f)},  // 1440 square: untouched
+    };
+    CanvasScaler s;
+    s.referenceResolution = {1080, 1920};
+    s.matchWidthOrHeight = 0.5f;
+    s.minCanvasSize = {1080, 1400};
+    for (const Case& c : cases) {
+        const float f = s.ComputeScaleFactor(c.screen);
+        EXPECT_NEAR(f, c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_GE(c.screen.x / f, 1080.0f - 0.01f);
+        EXPECT_GE(c.screen.y / f, 1400.0f - 0.01f);
+    }
+    // Expand and Shrink keep the floor too.
+    s.screenMatchMode = ScreenMatchMode::Shrink;
+    EXPECT_NEAR(s.ComputeScaleFactor({1280, 720}), 720.0f / 1400.0f, 1e-5f);
+}
+
+TEST_F(CanvasFixture, AFlexibleGridTakesTheColumnsThatFitAndCentresItsCells) {
+    struct Case {
+        const char* name;
+        float width;
+        int columns;                 // expected
+        std::vector<Rect> expected;  // the five cells, screen pixels (the list's top at 2000)
+    };
+    // Five 100 x 50 cells, 20 apart, at most three a row, centred both ways in a 300 tall list.
+    const Case cases[] = {
+        {"narrow: one column, taller than the list, so it overhangs both ends alike",
+         150,
+         1,
+         {R(25, 1965, 100, 50), R(25, 1895, 100, 50), R(25, 1825, 100, 50), R(25, 1755, 100, 50), R(25, 1685, 100, 50)}},
+        {"two fit, the last row centred",
+         260,
+         2,
+         {R(20, 1895, 100, 50), R(140, 1895, 100, 50), R(20, 1825, 100, 50), R(140, 1825, 100, 50), R(80, 1755, 100, 50)}},
+        {"wide: three at most",
+         1000,
+         3,
+         {R(330, 1860, 100, 50), R(450, 1860, 100, 50), R(570, 1860, 100, 50), R(390, 1790, 100, 50), R(510, 1790, 100, 50)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* list = Add("list");
+        list->Place({0, 1}, {0, 0}, {c.width, 300});
+        GridLayout* grid = list->object().AddComponent<GridLayout>();
+        grid->columns = 3;
+        grid->flexibleColumns = true;
+        grid->cellSize = {100, 50};
+        grid->spacing = {20, 20};
+        grid->childAlignment = {0.5f, 0.5f};
+        std::vector<RectTransform*> cells;
+        for (int i = 0; i < 5; ++i) cells.push_back(Add("cell", &list->object()));
+        grid->Apply();
+        EXPECT_EQ(grid->usedColumns(), c.columns);
+        for (size_t i = 0; i < cells.size(); ++i) ExpectRect(cells[i]->screenRect(), c.expected[i], "cell " + std::to_string(i));
+        scene.Destroy(&list->object());
+    }
+}
+
+TEST_F(CanvasFixture, AResponsiveRectTakesTheLandscapePlacementWhenTheScreenTurns) {
+    RectTransform* panel = Add("panel");
+    panel->Place({0.5f, 0.5f}, {0, 100}, {400, 300});
+    ResponsiveRect& r = ResponsiveRect::On(panel->object());
+    r.landscape = RectPlacement::Placed({0, 0.5f}, {50, 0}, {600, 200});
+    r.Apply();
+    EXPECT_FALSE(r.IsLandscape());
+    ExpectRect(panel->screenRect(), R(300, 950, 400, 300), "portrait: as it was placed");
+
+    input.SetScreenSize(2000, 1000);
+    r.Apply();
+    EXPECT_TRUE(r.IsLandscape());
+    ExpectRect(panel->screenRect(), R(50, 400, 600, 200), "landscape: at the left edge");
+
+    // A square screen is not landscape; turning back restores the first placement.
+    input.SetScreenSize(1000, 1000);
+    r.Apply();
+    EXPECT_FALSE(r.IsLandscape());
+    EXPECT_EQ(panel->anchoredPosition, Vector2(0, 100));
+
+    // It applies itself in the late step.
+    input.SetScreenSize(2000, 1000);
+    scene.Step(1.0f / 60.0f);
+    EXPECT_EQ(panel->sizeDelta, Vector2(600, 200));
 }
