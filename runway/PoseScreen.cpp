@@ -117,17 +117,25 @@ public:
         return pattern ? static_cast<int32_t>(pattern->gesture.lines.size()) : 0;
     }
 
-    void OnEnable() override {
+    // Every showing, and whenever the pattern changes on show.
+    void ApplyStrokeCount() {
+        const GesturePatternDraw* shown = patternDraw.get();
+        appliedTo_ = shown ? shown->pattern.get() : nullptr;
         DrawDetector* draw = drawDetector.get();
         const int32_t strokes = PatternStrokes();
         if (!draw || strokes < 1) return;
         draw->SetMaxLines(strokes);
         draw->SetMinLines(strokes);
         shown_ = -1;
+    }
+
+    void OnEnable() override {
+        ApplyStrokeCount();
         Update();
     }
 
     void Update() override {
+        if (const GesturePatternDraw* shown = patternDraw.get(); shown && shown->pattern.get() != appliedTo_) ApplyStrokeCount();
         eng::Label* label = text.get();
         const DrawDetector* draw = drawDetector.get();
         if (!label || !draw) return;
@@ -146,6 +154,7 @@ public:
     }
 
 private:
+    const GesturePattern* appliedTo_ = nullptr;
     int32_t shown_ = -1;
     int32_t shownOf_ = -1;
 };

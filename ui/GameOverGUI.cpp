@@ -224,6 +224,9 @@ void GameOverGUI::ShowLayout(const Layout& layout) {
     Show(ObjectOf(countdownText.get()), layout.countdown);
     Show(restartBtn, layout.endButtons);
     Show(endBtn, layout.endButtons);
+    // The column closes up at once, so the buttons are where they show from their first frame.
+    if (eng::Object* column = contFreeBtn ? contFreeBtn->parent() : nullptr)
+        if (auto* grid = column->GetComponent<eng::GridLayout>()) grid->Apply();
 }
 
 namespace {
@@ -294,18 +297,18 @@ GameOverGUI& GameOverGUI::Build(eng::Scene& scene, eng::Object& parent) {
 
     // --- the offers, one column of them: under the summary on a phone, beside it on a wide screen
     eng::Object& offers = scene.CreateObject("Offers", &root);
-    // The rest of the screen under the summary (at least 800 units on any screen), the column in
-    // its middle.
+    // The rest of the screen under the summary (at least 790 units on any screen), the column from
+    // its top; on a wide screen the column in the middle of the right half.
     auto* offersRect = offers.AddComponent<eng::RectTransform>();
-    offersRect->Stretch(eng::Vector2(0.0f, 20.0f), eng::Vector2(0.0f, 600.0f));
+    offersRect->Stretch(eng::Vector2(0.0f, 0.0f), eng::Vector2(0.0f, 610.0f));
     offersRect->maxSize = eng::Vector2(1000.0f, 0.0f);
     eng::ResponsiveRect& offersFlow = eng::ResponsiveRect::On(offers);
-    offersFlow.landscape = eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(480.0f, 0.0f), eng::Vector2(900.0f, 1000.0f));
+    offersFlow.landscape = eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(480.0f, -100.0f), eng::Vector2(900.0f, 840.0f));
     offersFlow.landscapeAspect = screen_style::kLandscapeAspect;
     auto* column = offers.AddComponent<eng::GridLayout>();
     column->cellSize = kOfferSize;
     column->spacing = eng::Vector2(14.0f);
-    column->childAlignment = eng::Vector2(0.5f, 0.5f);
+    column->childAlignment = eng::Vector2(0.5f, 1.0f);
     screen->countdownText = eng::Ref<eng::Label>(
         &Text(scene, offers, "Countdown", eng::anchors::kTopLeft, eng::Vector2(0.0f), kOfferSize, "", 72.0f));
     screen->countdownText->bold = true;

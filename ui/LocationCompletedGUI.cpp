@@ -80,15 +80,18 @@ void LocationCompletedGUI::ShowNewClothing(int32_t locNum) {
         const auto name = item.find("DisplayName");
         eng::Object& tile = scene().CreateObject(eng::Cat("Item", i), row);
         tile.AddComponent<eng::RectTransform>();
-        eng::Image& thumb = eng::ui::Picture(scene(), tile, "Thumbnail", eng::anchors::kTop, eng::Vector2(0.0f, 0.0f),
-                                             eng::Vector2(150.0f, 150.0f));
+        eng::Image& back = *tile.AddComponent<eng::Image>();  // a tile as the wardrobe's
+        back.color = eng::Vector4(0.26f, 0.18f, 0.32f, 1.0f);
+        back.cornerRadius = 20.0f;
+        back.raycastTarget = false;
+        eng::Image& thumb = eng::ui::Picture(scene(), tile, "Thumbnail", eng::anchors::kTop, eng::Vector2(0.0f, -12.0f),
+                                             eng::Vector2(140.0f, 140.0f));
         const std::string sprite = ClothingCatalog::ThumbnailResourceName(id);
         thumb.sprite = eng::IsValidResourceName(sprite) && eng::Resources::Exists("thumbnails", sprite) ? sprite : "Hanger";
         thumb.preserveAspect = true;
         thumb.raycastTarget = false;
-        eng::Label& label = eng::ui::Text(scene(), tile, "Name", eng::anchors::kBottom, eng::Vector2(0.0f), eng::Vector2(210.0f, 56.0f),
-                                          name != item.end() ? name->second : id, 30.0f);
-        label.wordWrap = false;
+        eng::ui::Text(scene(), tile, "Name", eng::anchors::kBottom, eng::Vector2(0.0f, 6.0f), eng::Vector2(196.0f, 70.0f),
+                      name != item.end() ? name->second : id, 28.0f);
     }
     if (eng::Label* hint = newClothingHint.get()) hint->object().SetActive(items.empty());
 }
@@ -114,7 +117,6 @@ LocationCompletedGUI& LocationCompletedGUI::Build(eng::Scene& scene, eng::Object
     screen->rewardsText = eng::Ref<eng::Label>(
         &StyledText(scene, root, "RewardsText", mid, eng::Vector2(0.0f, 205.0f), eng::Vector2(940.0f, 120.0f), "", TextRole::Body, palette));
     screen->rewardsText->fontSize = 46.0f;
-    screen->rewardsText->spriteSet = "";
 
     eng::Image& badge = RoundedPanel(scene, root, "NewClothing", mid, eng::Vector2(0.0f, -145.0f), eng::Vector2(960.0f, 420.0f), palette.panel);
     badge.object().SetActive(false);

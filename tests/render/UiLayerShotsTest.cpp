@@ -37,6 +37,7 @@
 #include "runway/PlayerController.h"
 #include "runway/RunwayLocation.h"
 #include "tests/render/GameShots.h"
+#include "tests/support/ScreenChecks.h"
 #include "ui/GameGUI.h"
 #include "ui/GameOverGUI.h"
 #include "ui/LevelInfoGUI.h"
@@ -186,39 +187,9 @@ protected:
                           << " in " << e.rect.width() << "x" << e.rect.height();
         }
     }
-    // Every text and button on show lies inside the window (a list's rows scroll inside its mask,
-    // which is checked instead), and no two buttons on show overlap.
+    // Every text and button on show inside the window and clear of the other buttons.
     void ExpectLaidOutInTheWindow() {
-        const eng::Rect window = Full();
-        std::vector<std::pair<const eng::Object*, eng::Rect>> buttons;
-        for (const eng::Canvas* canvas : eng::Canvas::Sorted(g().scene())) {
-            std::vector<const eng::Object*> stack{&canvas->object()};
-            while (!stack.empty()) {
-                const eng::Object* o = stack.back();
-                stack.pop_back();
-                if (!o->activeInHierarchy() || !eng::IsOnShow(*o)) continue;
-                const bool masked = o->GetComponent<eng::RectMask>() != nullptr;
-                if (!masked)
-                    for (const auto& child : o->children()) stack.push_back(child.get());
-                const eng::Label* label = o->GetComponent<eng::Label>();
-                const eng::Button* button = o->GetComponent<eng::Button>();
-                const bool text = label && label->enabled() && !label->displayText().empty();
-                if (!text && !button && !masked) continue;
-                const eng::Rect r = RectOf(*o);
-                const bool inside = r.min.x >= window.min.x - 1.0f && r.min.y >= window.min.y - 1.0f &&
-                                    r.max.x <= window.max.x + 1.0f && r.max.y <= window.max.y + 1.0f;
-                EXPECT_TRUE(inside) << PathOf(*o) << " at " << eng::ToString(r) << " is outside the window";
-                if (button && button->enabled()) buttons.emplace_back(o, r);
-            }
-        }
-        for (size_t i = 0; i < buttons.size(); ++i)
-            for (size_t j = i + 1; j < buttons.size(); ++j) {
-                const eng::Rect& a = buttons[i].second;
-                const eng::Rect& b = buttons[j].second;
-                const bool overlap = a.min.x < b.max.x - 1.0f && b.min.x < a.max.x - 1.0f && a.min.y < b.max.y - 1.0f &&
-                                     b.min.y < a.max.y - 1.0f;
-                EXPECT_FALSE(overlap) << PathOf(*buttons[i].first) << " overlaps " << PathOf(*buttons[j].first);
-            }
+        for (const std::string& problem : LayoutProblems(g().scene())) ADD_FAILURE() << problem;
     }
     // What every menu screen must show: texts in their boxes, everything in the window, no HUD.
     void ExpectAMenuScreen() {

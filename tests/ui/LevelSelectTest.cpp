@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Text.h"
@@ -51,6 +52,7 @@ struct SelectWorld {
     }
     float BadgeAlpha(size_t k) { return select().locButtonStates[6 * k + 5]->GetComponent<eng::Image>()->color.w; }
     std::string Prize(size_t k) { return select().prizeText[k]->text; }
+    std::string Caption(size_t k) { return select().prizeCaption[k]->text; }
 };
 
 TEST(LevelSelect, ANewPlayerHasLondonOpenAndTheRestLocked) {
@@ -71,6 +73,13 @@ TEST(LevelSelect, ANewPlayerHasLondonOpenAndTheRestLocked) {
     EXPECT_FALSE(w.select().wtButton->interactable);
     EXPECT_TRUE(w.select().wtButtonStates[1]->activeSelf());
     EXPECT_FALSE(w.select().wtButtonStates[3]->activeSelf());
+    // The captions: London's line is its first win's bonus, "Locked" is the daily bonus's.
+    EXPECT_EQ(w.Caption(0), "Win bonus");
+    for (size_t k = 1; k < 4; ++k) EXPECT_EQ(w.Caption(k), "Daily bonus") << k;
+    EXPECT_EQ(w.select().worldTourCaption->text, "Opens once Paris is complete");
+    w.gc().playerData.coins = 1234567;
+    w.select().Refresh();
+    EXPECT_EQ(w.select().coinzText->text, "1,234,567");
 
     // London done: Los Angeles is next, London waits for the dailies.
     w.gc().playerData.lastLocationCompleted = 0;
@@ -107,6 +116,8 @@ TEST(LevelSelect, AfterParisEveryLocationShowsARewardTheMegaDayOrItsCountdown) {
     EXPECT_EQ(w.Prize(1), "<color=green>MEGA</color> <size=24><color=yellow>12x");
     EXPECT_EQ(w.Prize(2), "2h");
     EXPECT_EQ(w.Prize(3), "59m");
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(w.Caption(k), k < 2 ? "Daily bonus" : "Daily bonus in") << k;
+    EXPECT_EQ(w.select().worldTourCaption->text, "Every city at rising speed");
     EXPECT_FLOAT_EQ(w.BadgeAlpha(0), 1.0f);
     EXPECT_FLOAT_EQ(w.BadgeAlpha(1), 1.0f);
     EXPECT_FLOAT_EQ(w.BadgeAlpha(2), 0.5f);
@@ -182,6 +193,38 @@ TEST(LocationCompleted, TheResultTexts) {
         EXPECT_EQ(screen.rewardsText->text, c.rewards);
         EXPECT_EQ(screen.newClothingNotification->activeSelf(), c.firstTime);
     }
+}
+
+TEST(LocationCompleted, TheBadgeShowsTheClothingTheCityUnlocked) {
+    SelectWorld w;
+    LocationCompletedGUI& screen = *w.fx.main().locationCompleted;
+    // Offline there is no catalog: the badge says where to look.
+    screen.Setup(Mode::ONECITY, 100, 0, 1, true, 0, true);
+    w.fx.Step();
+    EXPECT_TRUE(screen.newClothingNotification->activeSelf());
+    EXPECT_TRUE(screen.newClothingHint->object().activeSelf());
+
+    CatalogContents catalog;
+    catalog["CH_HD_Crown"] = {{"DisplayName", "Crown"}, {"CustomData", R"({"LocationCompletedRequirement": 1})"}};
+    catalog["CH_TP_Plain"] = {{"DisplayName", "Plain"}, {"CustomData", R"({"FashionTrendKeywords": "red"})"}};
+    catalog["CH_FT_Boot"] = {{"DisplayName", "Boot"}, {"CustomData", R"({"LocationCompletedRequirement": "1"})"}};
+    catalog["CH_BT_Later"] = {{"DisplayName", "Later"}, {"CustomData", R"({"LocationCompletedRequirement": 2})"}};
+    catalog["CH_FC_Broken"] = {{"DisplayName", "Broken"}, {"CustomData", "not json"}};
+    EXPECT_EQ(LocationCompletedGUI::UnlockedBy(catalog, 1), (std::vector<std::string>{"CH_HD_Crown", "CH_FT_Boot"}));
+    EXPECT_TRUE(LocationCompletedGUI::UnlockedBy(catalog, 0).empty());
+
+    w.gc().catalogContents.reset();
+    w.gc().catalogContents.emplace(catalog);
+    screen.Setup(Mode::ONECITY, 100, 0, 1, true, 0, true);
+    w.fx.Step();
+    std::vector<std::string> names;
+    for (const auto& item : screen.newClothingItems->children())
+        if (!item->IsDestroyed()) names.push_back(item->FindDescendant("Name")->GetComponent<eng::Label>()->text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Crown", "Boot"}));
+    EXPECT_FALSE(screen.newClothingHint->object().activeSelf());
+    // Without new clothing the badge stays hidden.
+    screen.Setup(Mode::ONECITY, 100, 0, 1, false, 0, false);
+    EXPECT_FALSE(screen.newClothingNotification->activeSelf());
 }
 
 TEST(LocationCompleted, ContinueShowsTheRefreshedLevelSelect) {

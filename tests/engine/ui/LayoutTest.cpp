@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Responsive.h"
 #include "engine/ui/Scroll.h"
+#include "engine/ui/UiBuild.h"
 
 using namespace eng;
 
@@ -407,4 +408,48 @@ TEST_F(CanvasFixture, AResponsiveRectTakesTheLandscapePlacementWhenTheScreenTurn
     input.SetScreenSize(2000, 1000);
     scene.Step(1.0f / 60.0f);
     EXPECT_EQ(panel->sizeDelta, Vector2(600, 200));
+}
+
+TEST_F(CanvasFixture, ATagRowShowsTheWordsOfItsTextAsChipsThatFitTheRow) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> tags;
+    };
+    const Case cases[] = {
+        {"commas", "yellow,summer,hat", {"yellow", "summer", "hat"}},
+        {"commas and spaces, empty pieces skipped", " red, ,floral  hat,", {"red", "floral", "hat"}},
+        {"more than fit: the rest left out", "one,two,three,four,five,six,seven,eight,nine,ten", {"one", "two", "three", "four"}},
+        {"nothing", "", {}},
+    };
+    Object& bar = scene.CreateObject("Bar", canvas);
+    bar.AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {600, 50});
+    ui::TagRow& row = ui::TagRowOn(scene, bar, "Tags", anchors::kCenter, {0, 0}, {560, 50});
+    Label& source = *scene.CreateObject("Source", &bar).AddComponent<Label>();
+    row.source = Ref<Label>(&source);
+    row.emptyText = "none yet";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.text = "<color=red>" + c.text;  // the markup is not a tag
+        scene.Step(1.0f / 60.0f);
+        EXPECT_EQ(row.tags(), c.tags);
+        const Rect rowRect = row.object().GetComponent<RectTransform>()->screenRect();
+        std::vector<std::string> chips;
+        float lastRight = -1e9f;
+        for (const auto& chip : row.object().children()) {
+            if (chip->IsDestroyed()) continue;
+            const Rect r = chip->GetComponent<RectTransform>()->screenRect();
+            if (chip->name() == "Empty") {
+                EXPECT_TRUE(c.tags.empty());
+                EXPECT_EQ(chip->GetComponent<Label>()->text, "none yet");
+                continue;
+            }
+            chips.push_back(chip->FindDirectChild("Text")->GetComponent<Label>()->text);
+            EXPECT_GE(r.min.x, rowRect.min.x - 0.01f);
+            EXPECT_LE(r.max.x, rowRect.max.x + 0.01f);
+            EXPECT_GT(r.min.x, lastRight) << "chips side by side";
+            lastRight = r.max.x;
+        }
+        EXPECT_EQ(chips, c.tags);
+    }
 }
