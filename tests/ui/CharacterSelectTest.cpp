@@ -56,6 +56,17 @@ TEST(CharacterSelect, MyOwnLookWaitsForTheCatalogAndSaysWhy) {
     EXPECT_FALSE(fx.main().charSelectMenu->activeSelf());
 }
 
+TEST(CharacterSelect, TheWardrobeWithoutTheCatalogSaysWhyItsListIsEmpty) {
+    GameFixture fx;  // offline
+    fx.Step(2);
+    fx.main().wardrobe->Open(eng::Ref<eng::Object>());
+    fx.Step();
+    const eng::Object* line = fx.main().wardrobe->object().FindDescendant("EmptyListText");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->activeInHierarchy());
+    EXPECT_EQ(line->GetComponent<eng::Label>()->text, "Connect to get your own look");
+}
+
 TEST(LoginMenu, StartLeadsToTheCharacterSelect) {
     GameFixture fx;
     fx.Step();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 #include "ui/LevelInfoGUI.h"
 #include "ui/LevelSelectGUI.h"
 #include "ui/LocationCompletedGUI.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/PopupWindowGUI.h"
+#include "wardrobe/WardrobeGUI.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 
@@ -146,6 +152,41 @@ TEST(LevelSelect, TheMegaLocationFollowsTheDayOfTheYear) {
         w.select().Refresh();
         EXPECT_EQ(w.gc().curSuperBonusLocation, c.mega) << c.day.Year() << "-" << c.day.DayOfYear();
     }
+}
+
+TEST(LevelSelect, BackGoesToTheMainMenuAndTheWardrobeComesBackToTheCities) {
+    SelectWorld w;
+    LevelSelectGUI& select = w.select();
+    eng::Object& menu = w.fx.main().mainMenu->object();
+    struct Case {
+        const char* name;
+        std::function<void()> back;
+    };
+    const Case cases[] = {{"BACK", [&] { ASSERT_TRUE(select.backButton->Click()); }},
+                          {"Escape", [&] {
+                               w.fx.input().InjectKey(eng::Key::Escape, true);
+                               w.fx.Step();
+                               w.fx.input().InjectKey(eng::Key::Escape, false);
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (PopupWindowGUI* popup : w.fx.scene().FindAllOfType<PopupWindowGUI>()) popup->OnOK();
+        menu.SetActive(false);
+        select.object().SetActive(true);
+        w.fx.Step();
+        c.back();
+        w.fx.Step();
+        EXPECT_FALSE(select.object().activeSelf());
+        EXPECT_TRUE(menu.activeSelf());
+    }
+    menu.SetActive(false);
+    select.object().SetActive(true);
+    ASSERT_TRUE(select.wardrobeButton->Click());
+    WardrobeGUI& wardrobe = *w.fx.main().wardrobe;
+    EXPECT_TRUE(wardrobe.object().activeSelf());
+    EXPECT_FALSE(select.object().activeSelf());
+    wardrobe.Close();
+    EXPECT_TRUE(select.object().activeSelf());
 }
 
 TEST(LevelInfoCurtain, ShowingItMakesItsStartButtonInteractable) {
