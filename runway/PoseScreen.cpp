@@ -8,6 +8,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Resources.h"
@@ -16,13 +17,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Responsive.h"
 #include "engine/ui/UiBuild.h"
-#include "engine/input/Input.h"
-#include "ui/ScreenStyle.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePattern.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
 #include "runway/PlayerController.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The HUD: level name, running score and followers, Coinz and the bonus indicator.
+// The HUD: level name, running score and followers, Coinz and the bonus indicator with a caption
+// of what it counts.
 
 #include <cstdint>
 #include <string>

@@ -20,10 +20,10 @@
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Responsive.h"
+#include "engine/ui/UiBuild.h"
 #include "game/GameController.h"
 #include "runway/PlayerController.h"
 #include "scoring/ScoringController.h"
-#include "engine/ui/UiBuild.h"
 #include "ui/ScreenStyle.h"
 
 namespace {
@@ -234,8 +234,10 @@ namespace {
 // The offers' column: a button of it, placed by the column's layout.
 eng::Button& Offer(eng::Scene& scene, eng::Object& column, const char* name, const char* caption, eng::ui::ButtonRole role,
                    const eng::ui::Palette& palette) {
-    return eng::ui::StyledButton(scene, column, name, eng::anchors::kTopLeft, eng::Vector2(0.0f), GameOverGUI::kOfferSize, caption,
-                                 role, palette);
+    eng::Button& b = eng::ui::StyledButton(scene, column, name, eng::anchors::kTopLeft, eng::Vector2(0.0f), GameOverGUI::kOfferSize,
+                                           caption, role, palette);
+    if (eng::Label* text = eng::ui::CaptionOf(b)) text->wordWrap = false;  // one line, smaller if need be
+    return b;
 }
 
 // A price on the right end of a button, its caption moved over to the left of it.
@@ -313,6 +315,10 @@ GameOverGUI& GameOverGUI::Build(eng::Scene& scene, eng::Object& parent) {
         &Text(scene, offers, "Countdown", eng::anchors::kTopLeft, eng::Vector2(0.0f), kOfferSize, "", 72.0f));
     screen->countdownText->bold = true;
     screen->countdownText->color = palette.accent;
+    screen->countdownText->verticalAlignment = eng::VerticalAlignment::Bottom;
+    // What the number counts down to, above it.
+    StyledText(scene, screen->countdownText->object(), "CountdownCaption", eng::anchors::kTop, eng::Vector2(0.0f, 4.0f),
+               eng::Vector2(600.0f, 40.0f), "The offers end in", TextRole::Caption, palette);
 
     eng::Ref<GameOverGUI> self(screen);
     auto gameCont = [self]() -> GameController* {
@@ -323,7 +329,7 @@ GameOverGUI& GameOverGUI::Build(eng::Scene& scene, eng::Object& parent) {
     free.onClick.Subscribe([self] {
         if (GameOverGUI* s = self.get()) s->FreeContinue();
     });
-    eng::Button& video = Offer(scene, offers, "ContinueVideoButton", "WATCH A VIDEO TO GO ON", ButtonRole::Primary, palette);
+    eng::Button& video = Offer(scene, offers, "ContinueVideoButton", "CONTINUE WITH A VIDEO", ButtonRole::Primary, palette);
     video.onClick.Subscribe([gameCont] {
         if (GameController* gc = gameCont()) gc->LoseGameContinueWithAd();
     });

@@ -16,8 +16,8 @@
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameController.h"
 #include "engine/ui/UiBuild.h"
+#include "game/GameController.h"
 #include "ui/ScreenStyle.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // The level-select screen: the four locations and World Tour, which are open, and each
-// location's reward line.
+// location's reward line with a caption of which bonus it is (the first win's or the daily one),
+// the player's Coinz, and the ways back to the menu and to the wardrobe.
 
 #include <array>
 #include <vector>

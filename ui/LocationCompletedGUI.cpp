@@ -6,15 +6,15 @@
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/storage/Resources.h"
-#include "wardrobe/ClothingCatalog.h"
 #include "engine/ui/UiBuild.h"
 #include "ui/ScreenStyle.h"
+#include "wardrobe/ClothingCatalog.h"
 
 namespace {
 

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/GameShots.h"
-
 #include "bot/AutoPlayer.h"
 #include "bot/RunStart.h"
+#include "engine/core/Culture.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -19,15 +18,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/MainScene.h"
+#include "gesture/DrawDetector.h"
 #include "online/BackendClient.h"
 #include "render/Sprites.h"
 #include "runway/PlayerController.h"
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
-#include "gesture/DrawDetector.h"
-#include "engine/core/Culture.h"
 #include "scoring/ScoringController.h"
+#include "tests/render/GameShots.h"
 #include "ui/GameGUI.h"
 #include "ui/GameOverGUI.h"
 #include "ui/LevelSelectGUI.h"
@@ -204,7 +203,9 @@ TEST_F(GameScreens, TheGameOverScreenAfterAMissedTurn) {
         const eng::Rect r = RectOf(*b);
         const Vector3 fill = Vector3(b->GetComponent<eng::Image>()->color);
         EXPECT_GT(p.Share(r, [&](Vector3 c) { return Near(c, fill, 0.08f); }), 0.5f) << b->name();
-        if (b != over.restartBtn && b != over.endBtn) EXPECT_GT(p.Share(r, Pinkish), 0.5f) << b->name();
+        if (b != over.restartBtn && b != over.endBtn) {
+            EXPECT_GT(p.Share(r, Pinkish), 0.5f) << b->name();
+        }
         EXPECT_GT(p.Share(r, Whitish), 0.01f) << b->name();
     }
     EXPECT_GE(buttons, 2);  // a way on (restart or end) and a continue

@@ -1,7 +1,10 @@
-// The UI layer as the front end draws it, in a portrait phone window and a landscape desktop one:
-// opaque screens that look the same whatever lies behind them, a popup and a dialog that dim the
-// screen behind, rounded panels and buttons, the keyboard's focus ring, and no text on show
-// outside its rectangle (measured with the fonts the front end draws with). Pictures go to
+// The game's screens as the front end draws them, in a portrait phone window and a landscape
+// desktop one: the main menu, the character select (online and offline), the level select (new
+// and all completed, online and offline), the curtain, a level with its HUD, the pose, the game
+// over, the wardrobe with a tab selected and the result with new clothing, a popup and a dialog.
+// Each is checked for what it must show, and for what every screen must: opaque screens look the
+// same whatever lies behind them, no text on show outside its rectangle (measured with the fonts
+// the front end draws with), nothing outside the window, no HUD on menu screens. Pictures go to
 // screenshots/ui_<screen>_<W>x<H>.png.
 
 #include <gtest/gtest.h>
@@ -17,25 +20,32 @@
 
 #include "backend/Service.h"
 #include "bot/RunStart.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/DateTime.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Dialog.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Modal.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/TextFit.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UiBuild.h"
 #include "game/MainScene.h"
+#include "gesture/DrawDetector.h"
 #include "online/LocalBackendClient.h"
 #include "render/Backdrops.h"
 #include "render/FrontEnd.h"
 #include "runway/PlayerController.h"
+#include "runway/PoseScreen.h"
 #include "runway/RunwayLocation.h"
+#include "scoring/FashionTrendController.h"
+#include "scoring/ScoringController.h"
 #include "tests/render/GameShots.h"
 #include "tests/support/ScreenChecks.h"
 #include "ui/GameGUI.h"
@@ -45,12 +55,6 @@
 #include "ui/LocationCompletedGUI.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/PopupWindowGUI.h"
-#include "engine/core/DateTime.h"
-#include "engine/ui/UiBuild.h"
-#include "runway/PoseScreen.h"
-#include "scoring/FashionTrendController.h"
-#include "scoring/ScoringController.h"
-#include "gesture/DrawDetector.h"
 #include "wardrobe/WardrobeGUI.h"
 
 namespace {
@@ -233,7 +237,7 @@ TEST_P(UiLayerShots, TheMainMenuIsOpaqueRoundedAndTakesTheKeyboard) {
     ASSERT_TRUE(play);
     EXPECT_GT(p.Share(RectOf(*play), Pinkish), 0.6f);
     ExpectRoundedCorners(p, *play, "PLAY");
-    ExpectAllTextInItsBox();
+    ExpectAMenuScreen();
 
     // Tab: the focus ring around PLAY, drawn outside the button.
     g().input().InjectKey(eng::Key::Tab, true);
@@ -286,7 +290,7 @@ TEST_P(UiLayerShots, TheCurtainHidesTheLevelSelectAndTheHud) {
     // The level select behind it (still switched on) is not drawn.
     ASSERT_TRUE(ms().levelSelect->object().activeInHierarchy());
     EXPECT_FALSE(eng::IsOnShow(ms().levelSelect->locButtons[0]->object()));
-    ExpectAllTextInItsBox();
+    ExpectAMenuScreen();
 }
 
 TEST_P(UiLayerShots, GameOverCoversTheHud) {
@@ -302,7 +306,23 @@ TEST_P(UiLayerShots, GameOverCoversTheHud) {
     const Picture noHud = Draw();
     ms().hud->object().SetActive(true);
     EXPECT_LT(ChangedShare(over, noHud, Full(), 0.02f), 0.001f) << "the HUD shows through";
-    ExpectAllTextInItsBox();
+    ExpectAMenuScreen();
+    // Why the run was lost and what it scored, in view.
+    const GameOverGUI& screen = *ms().gameOver;
+    EXPECT_EQ(screen.reasonText->text, "Fell in the water");
+    for (const eng::Label* label : {screen.reasonText.get(), screen.runScoreText.get(), screen.runFollowersText.get()})
+        EXPECT_GT(ChangedShare(over, Without({label->gameObject()}), RectOf(label->object())), 0.02f) << label->object().name();
+
+    // Every offer at once, and a best score: the column still fits.
+    ms().gameOver->UpdateGUI(16, true, 1234567.0);
+    ms().gameOver->menuAnimCtrl->SetTrigger("LoseGameBtns");
+    g().Step(5);
+    ASSERT_TRUE(eng::IsOnShow(*screen.contVideoBtn));
+    const Picture offers = Shoot("game_over_offers");
+    ExpectAMenuScreen();
+    for (const eng::Ref<eng::Object>& b : {screen.contFreeBtn, screen.contVideoBtn, screen.contCurrencyBtn, screen.restartBtn, screen.endBtn})
+        EXPECT_GT(offers.Share(RectOf(*b), Whitish), 0.01f) << b->name() << ": its caption";
+    EXPECT_GT(offers.Share(RectOf(screen.costToContinueObject->object()), Goldish), 0.01f) << "the price in gold";
 }
 
 TEST_P(UiLayerShots, ADialogWithFieldsTheFocusAndACountdown) {
@@ -348,7 +368,9 @@ TEST_P(UiLayerShots, TheCharacterSelectPreviewsTheLooksAndSaysWhatNeedsTheBackEn
         SCOPED_TRACE(online ? "online" : "offline");
         Launch(online, /*returning=*/false);
         AnswerPopups();
-        if (online) ASSERT_TRUE(g().StepUntil([&] { return g().gc().catalogContents.has_value(); }, 600));
+        if (online) {
+            ASSERT_TRUE(g().StepUntil([&] { return g().gc().catalogContents.has_value(); }, 600));
+        }
         g().Step(3);
         ASSERT_TRUE(ms().charSelectMenu->activeInHierarchy());
         const Picture p = Shoot(online ? "character_select" : "character_select_offline");
@@ -372,7 +394,9 @@ TEST_P(UiLayerShots, TheCharacterSelectPreviewsTheLooksAndSaysWhatNeedsTheBackEn
         ASSERT_TRUE(line);
         EXPECT_EQ(own.GetComponent<eng::Button>()->interactable, online);
         EXPECT_EQ(eng::IsOnShow(line->object()), !online);
-        if (!online) EXPECT_EQ(line->text, "Connect to get your own look");
+        if (!online) {
+            EXPECT_EQ(line->text, "Connect to get your own look");
+        }
     }
 }
 
@@ -386,7 +410,9 @@ TEST_P(UiLayerShots, TheLevelSelectFreshAndCompletedOnlineAndOffline) {
         SCOPED_TRACE(c.name);
         Launch(c.online);
         AnswerPopups();
-        if (c.online) ASSERT_TRUE(g().StepUntil([&] { return g().gc().catalogContents.has_value(); }, 600));
+        if (c.online) {
+            ASSERT_TRUE(g().StepUntil([&] { return g().gc().catalogContents.has_value(); }, 600));
+        }
         GameController& gc = g().gc();
         PlayerData& pd = gc.playerData;
         pd.coins = 12345;
@@ -410,9 +436,15 @@ TEST_P(UiLayerShots, TheLevelSelectFreshAndCompletedOnlineAndOffline) {
             const std::string& caption = select.prizeCaption[k]->text;
             const std::string& prize = select.prizeText[k]->text;
             EXPECT_TRUE(eng::IsOnShow(select.prizeCaption[k]->object()));
-            if (prize == "Locked") EXPECT_EQ(caption, "Daily bonus");
-            if (!c.completed && k == 0) EXPECT_EQ(caption, "Win bonus");
-            if (c.completed && c.online && k == 2) EXPECT_EQ(caption, "Daily bonus in");
+            if (prize == "Locked") {
+                EXPECT_EQ(caption, "Daily bonus");
+            }
+            if (!c.completed && k == 0) {
+                EXPECT_EQ(caption, "Win bonus");
+            }
+            if (c.completed && c.online && k == 2) {
+                EXPECT_EQ(caption, "Daily bonus in");
+            }
         }
         EXPECT_EQ(select.worldTourCaption->text, c.completed ? "Best score 98,765" : "Opens once Paris is complete");
         // Cities that cannot be played look it: dimmer than London.
@@ -445,7 +477,9 @@ TEST_P(UiLayerShots, ALevelKeepsTheHudInTheTopCornersWithWordsForItsNumbers) {
     EXPECT_GT(coinz.max.x, 0.95f * w);
     EXPECT_GT(std::min(stats.max.y, coinz.max.y), 0.95f * h);
     EXPECT_GT(std::min(stats.min.y, coinz.min.y), 0.6f * h);
-    if (w > h) EXPECT_LT(std::max(stats.width(), coinz.width()), 0.3f * w) << "landscape: corners, not a band";
+    if (w > h) {
+        EXPECT_LT(std::max(stats.width(), coinz.width()), 0.3f * w) << "landscape: corners, not a band";
+    }
     EXPECT_LT(stats.max.x, coinz.min.x);
     // What the bonus number means, beside it.
     ASSERT_TRUE(hud.ftBonusCaption);

@@ -9,7 +9,9 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "tests/support/GameFixture.h"
@@ -19,8 +21,6 @@
 #include "ui/MainMenuGUI.h"
 #include "ui/PopupWindowGUI.h"
 #include "wardrobe/WardrobeGUI.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
 
 namespace {
 
