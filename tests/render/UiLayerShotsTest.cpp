@@ -398,6 +398,12 @@ TEST_P(UiLayerShots, TheCharacterSelectPreviewsTheLooksAndSaysWhatNeedsTheBackEn
             EXPECT_EQ(line->text, "Connect to get your own look");
         }
     }
+    // The login screen of a first launch replayed (the developer menu's first-timer).
+    ms().charSelectMenu->SetActive(false);
+    ms().loginMenu->SetActive(true);
+    g().Step(2);
+    ExpectOpaque(Shoot("login"));
+    ExpectAMenuScreen();
 }
 
 TEST_P(UiLayerShots, TheLevelSelectFreshAndCompletedOnlineAndOffline) {
@@ -554,6 +560,20 @@ TEST_P(UiLayerShots, TheWardrobeMarksItsSelectedTabAndShowsTheTrendsAsTags) {
     for (const std::string& tag : tags->tags()) EXPECT_EQ(wardrobe.ftTrendText->text.find(tag) == std::string::npos, false) << tag;
     EXPECT_GT(p.Share(RectOf(tags->object()), Pinkish), 0.2f);
     EXPECT_FALSE(eng::IsOnShow(*wardrobe.object().FindDescendant("EmptyListText")));
+
+    // A tile tapped: its panel beside the model, clear of the list.
+    const eng::Object* content = wardrobe.storeContentsParent.get();
+    ASSERT_TRUE(content && content->children().size() > 2);
+    ASSERT_TRUE(TapButton(g().runtime(), *content->children()[2]->GetComponent<eng::Button>()));
+    g().Step(5);
+    ASSERT_TRUE(eng::IsOnShow(*wardrobe.infoPanel));
+    Shoot("wardrobe_item");
+    ExpectAllTextInItsBox();
+    ExpectLaidOutInTheWindow();
+    const eng::Rect panel = RectOf(*wardrobe.infoPanel);
+    const eng::Rect list = RectOf(*wardrobe.object().FindDescendant("ItemList"));
+    EXPECT_FALSE(panel.min.x < list.max.x && list.min.x < panel.max.x && panel.min.y < list.max.y && list.min.y < panel.max.y)
+        << "the panel covers the list";
 }
 
 TEST_P(UiLayerShots, TheLocationResultShowsTheScoreTheCoinzAndTheNewClothing) {
