@@ -51,6 +51,7 @@
 #include "scoring/FashionTrendController.h"
 #include "scoring/FeedbackController.h"
 #include "scoring/ScoringController.h"
+#include "ui/CharacterSelectGUI.h"
 #include "ui/DebugMenuGUI.h"
 #include "ui/GameGUI.h"
 #include "ui/GameOverGUI.h"
@@ -58,6 +59,7 @@
 #include "ui/LevelInfoGUI.h"
 #include "ui/LevelSelectGUI.h"
 #include "ui/LocationCompletedGUI.h"
+#include "ui/LoginMenuGUI.h"
 #include "ui/MainMenuGUI.h"
 #include "ui/PopupWindowGUI.h"
 #include "ui/ScreenStyle.h"
@@ -119,38 +121,6 @@ Figure BuildFigure(eng::Scene& scene, eng::Object* parent, const std::string& na
     eng::Object& rig = eng::BuildHumanoidRig(scene, body);
     f.head = rig.FindDescendant(eng::BoneName(eng::HumanoidBone::Head));
     return f;
-}
-
-// The character-select screen: three preset outfits and "your own" (the wardrobe).
-eng::Object& BuildCharacterSelect(eng::Scene& scene, eng::Object& parent, GameController& gc) {
-    eng::Object& root = Screen(scene, parent, "CharacterSelect", eng::ModalBackdrop::Opaque, screen_style::Menu());
-    root.SetActive(false);
-    Text(scene, root, "Title", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -200.0f), eng::Vector2(900.0f, 100.0f),
-         "Choose your model", 64.0f);
-    eng::Ref<GameController> gcRef(&gc);
-    eng::Ref<eng::Object> self(&root);
-    for (int i = 0; i < 4; ++i) {
-        eng::Button& b = ButtonWithText(scene, root, eng::Cat("Character", i), eng::Vector2(0.5f),
-                                        eng::Vector2(0.0f, 360.0f - 240.0f * static_cast<float>(i)),
-                                        eng::Vector2(600.0f, 180.0f), i < 3 ? eng::Cat("LOOK ", i + 1) : "MY OWN LOOK");
-        OnClick(b, [gcRef, self, i] {
-            if (eng::Object* o = self.get()) o->SetActive(false);
-            if (GameController* g = gcRef.get()) g->CharacterSelectButtonPressed(i);
-        });
-    }
-    return root;
-}
-
-eng::Object& BuildLoginMenu(eng::Scene& scene, eng::Object& parent, GameController& gc) {
-    eng::Object& root = Screen(scene, parent, "LoginMenu", eng::ModalBackdrop::Opaque, screen_style::Menu());
-    root.SetActive(false);
-    eng::Ref<GameController> gcRef(&gc);
-    OnClick(ButtonWithText(scene, root, "LoginButton", eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
-                           eng::Vector2(600.0f, 160.0f), "START"),
-            [gcRef] {
-                if (GameController* g = gcRef.get()) g->LoginMenuButtonPressed(0);
-            });
-    return root;
 }
 
 // The tutorial's overlays, shown over the runway during a level.
@@ -336,7 +306,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& feedbackCanvas = scene.CreateObject("FeedbackCanvas");
     feedbackCanvas.AddComponent<eng::RectTransform>();
     feedbackCanvas.AddComponent<eng::Canvas>()->sortingOrder = -1;
-    feedbackCanvas.AddComponent<eng::CanvasScaler>()->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    screen_style::SetUpScaler(*feedbackCanvas.AddComponent<eng::CanvasScaler>());
     fb.textParent = RefTo(&feedbackCanvas);
 
     ms.catchCont = scene.CreateObject("CatchableController").AddComponent<CatchableController>();
@@ -365,8 +335,8 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& canvasObj = scene.CreateObject("Canvas");
     canvasObj.AddComponent<eng::RectTransform>();
     canvasObj.AddComponent<eng::Canvas>();
-    auto* scaler = canvasObj.AddComponent<eng::CanvasScaler>();
-    scaler->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    // The match factor is the resolution check's (GameController.ResCheck).
+    screen_style::SetUpScaler(*canvasObj.AddComponent<eng::CanvasScaler>());
     ms.canvas = &canvasObj;
 
     // What shows over the runway during a level comes first, so every screen (all modal) is drawn
@@ -377,8 +347,12 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.poseTimer = pose.timer;
     ms.drawDetector = pose.drawDetector;
     const TutorialOverlays tutorialOverlays = BuildTutorialOverlays(scene, canvasObj);
-    ms.loginMenu = &BuildLoginMenu(scene, canvasObj, gc);
-    ms.charSelectMenu = &BuildCharacterSelect(scene, canvasObj, gc);
+    LoginMenuGUI& login = LoginMenuGUI::Build(scene, canvasObj);
+    login.gameCont = gcRef;
+    ms.loginMenu = login.gameObject();
+    ms.characterSelect = &CharacterSelectGUI::Build(scene, canvasObj);
+    ms.characterSelect->gameCont = gcRef;
+    ms.charSelectMenu = ms.characterSelect->gameObject();
     ms.mainMenu = &MainMenuGUI::Build(scene, canvasObj);
     ms.levelSelect = &LevelSelectGUI::Build(scene, canvasObj);
     ms.settings = &SettingsGUI::Build(scene, canvasObj);
@@ -397,6 +371,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.wardrobe = wardrobe.screen;
     ms.wardrobe->gameCont = gcRef;
     ms.wardrobe->services = services;
+    ms.characterSelect->looks = {ms.wardrobe->presetOutfit1, ms.wardrobe->presetOutfit2, ms.wardrobe->presetOutfit3};
     eng::Object& dressingRoom = *wardrobe.dressingRoom;
     eng::Camera* dressingCam = wardrobe.camera;
     // The coin store opens over the wardrobe, so it comes after it.
@@ -420,6 +395,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.gameOver->gameCont = gcRef;
     ms.gameOver->mainPnl = RefTo(ms.mainMenu->gameObject());
     ms.locationCompleted->locNames = {"London", "Los Angeles", "New York", "Paris"};
+    ms.locationCompleted->gameCont = gcRef;
 
     eng::Ref<eng::Object> mainMenuRef(ms.mainMenu->gameObject());
     eng::Ref<LevelSelectGUI> levelSelectRef(ms.levelSelect);
@@ -448,6 +424,18 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
                 if (GameController* g = gcRef.get())
                     g->LevelSelectPlayOneCityMode(static_cast<GameController::Locations>(i));
             });
+    if (eng::Button* b = ms.levelSelect->backButton.get())
+        OnClick(*b, [mainMenuRef, levelSelectRef] {
+            if (LevelSelectGUI* l = levelSelectRef.get()) l->object().SetActive(false);
+            if (eng::Object* m = mainMenuRef.get()) m->SetActive(true);
+        });
+    eng::Ref<WardrobeGUI> wardrobeRef(ms.wardrobe);
+    if (eng::Button* b = ms.levelSelect->wardrobeButton.get())
+        OnClick(*b, [wardrobeRef, levelSelectRef] {
+            WardrobeGUI* w = wardrobeRef.get();
+            LevelSelectGUI* l = levelSelectRef.get();
+            if (w && l) w->Open(eng::Ref<eng::Object>(l->gameObject()));
+        });
     if (eng::Button* b = ms.levelSelect->wtButton.get())
         OnClick(*b, [gcRef] {
             if (GameController* g = gcRef.get()) g->LevelSelectPlayWorldTourMode();

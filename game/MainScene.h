@@ -25,6 +25,7 @@ class Scene;
 
 class CameraFlashController;
 class CatchableController;
+class CharacterSelectGUI;
 class CharacterBuilder;
 class CurrencyStoreGUI;
 class DebugMenuGUI;
@@ -90,6 +91,7 @@ struct MainScene {
     eng::Object* canvas = nullptr;  // "Canvas"
     eng::Object* loginMenu = nullptr;
     eng::Object* charSelectMenu = nullptr;
+    CharacterSelectGUI* characterSelect = nullptr;  // on charSelectMenu
     MainMenuGUI* mainMenu = nullptr;
     LevelSelectGUI* levelSelect = nullptr;
     SettingsGUI* settings = nullptr;

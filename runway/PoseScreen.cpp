@@ -8,18 +8,21 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Responsive.h"
 #include "engine/ui/UiBuild.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePattern.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
 #include "runway/PlayerController.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 
@@ -32,6 +35,9 @@ constexpr const char* kScreenAnimator = R"({
     {"name": "FadeOutGroup", "length": 0.5}
   ]}]
 })";
+
+// The pose screen's cards: see-through plum, as the HUD's.
+const eng::Vector4 kCardColor(0.08f, 0.04f, 0.12f, 0.62f);
 
 // The authored length of the countdown; the runner's speed makes it last the level's pose time.
 constexpr float kCountdownSeconds = 10.0f;
@@ -93,33 +99,123 @@ eng::AnimationClip CountdownClip() {
 
 }  // namespace
 
+namespace {
+
+// Which stroke of the pattern the player is on, and the draw detector's stroke count: when the
+// screen opens (the pattern is given to it just before), recognition waits for all of the
+// pattern's strokes, so "TRY AGAIN" only ever judges a finished drawing; the next stroke after
+// that starts the drawing afresh.
+class PoseStrokeHint : public eng::Component {
+public:
+    eng::Ref<DrawDetector> drawDetector;
+    eng::Ref<GesturePatternDraw> patternDraw;
+    eng::Ref<eng::Label> text;
+
+    int32_t PatternStrokes() const {
+        const GesturePatternDraw* draw = patternDraw.get();
+        const GesturePattern* pattern = draw ? draw->pattern.get() : nullptr;
+        return pattern ? static_cast<int32_t>(pattern->gesture.lines.size()) : 0;
+    }
+
+    // Every showing, and whenever the pattern changes on show.
+    void ApplyStrokeCount() {
+        const GesturePatternDraw* shown = patternDraw.get();
+        appliedTo_ = shown ? shown->pattern.get() : nullptr;
+        DrawDetector* draw = drawDetector.get();
+        const int32_t strokes = PatternStrokes();
+        if (!draw || strokes < 1) return;
+        draw->SetMaxLines(strokes);
+        draw->SetMinLines(strokes);
+        shown_ = -1;
+    }
+
+    void OnEnable() override {
+        ApplyStrokeCount();
+        Update();
+    }
+
+    void Update() override {
+        if (const GesturePatternDraw* shown = patternDraw.get(); shown && shown->pattern.get() != appliedTo_) ApplyStrokeCount();
+        eng::Label* label = text.get();
+        const DrawDetector* draw = drawDetector.get();
+        if (!label || !draw) return;
+        const int32_t strokes = PatternStrokes();
+        const auto held = static_cast<int32_t>(draw->data.lines.size());
+        const eng::Input* input = eng::Input::For(scene());
+        const bool fingerDown = input && !input->touches().empty();
+        // While a finger draws, the stroke it draws; between strokes, the next one (a full
+        // drawing is followed by the first stroke of a new one).
+        const int32_t current = strokes < 1 ? 0 : fingerDown && held > 0 ? std::min(held, strokes) : held % strokes + 1;
+        if (current == shown_ && strokes == shownOf_) return;
+        shown_ = current;
+        shownOf_ = strokes;
+        label->text = strokes <= 1 ? std::string("In one stroke") : eng::Cat("Stroke ", current, " of ", strokes);
+        label->SetDirty();
+    }
+
+private:
+    const GesturePattern* appliedTo_ = nullptr;
+    int32_t shown_ = -1;
+    int32_t shownOf_ = -1;
+};
+
+}  // namespace
+
 PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::shared_ptr<Recognizer> recognizer) {
     using namespace eng::ui;
+    const Palette palette = Palette::Dark();
     PoseScreenParts parts;
 
+    // Portrait: the pattern and the timer side by side under the HUD, the drawing area below them.
+    // Landscape: the pattern left of the drawing area and the timer right of it.
     eng::Object& screen = Panel(scene, canvas, "PoseScreen");
     screen.SetActive(false);
     parts.screen = &screen;
     parts.screenAnimator =
         screen.AddComponent<eng::Animator>(eng::AnimatorController::FromJson(kScreenAnimator, "PoseScreen"));
     auto* group = screen.AddComponent<eng::CanvasGroup>();
+    const auto reflow = [](eng::Object& o, eng::RectPlacement landscape) {
+        eng::ResponsiveRect& r = eng::ResponsiveRect::On(o);
+        r.landscape = landscape;
+        r.landscapeAspect = screen_style::kLandscapeAspect;
+    };
 
-    eng::Label& text = Text(scene, screen, "GestureText", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -300.0f),
-                            eng::Vector2(900.0f, 100.0f), "", 60.0f);
+    // The line of text on a dark pill of its own, so its colours read over the model and the sky.
+    eng::Image& pill = RoundedPanel(scene, screen, "GestureTextBack", eng::anchors::kTop, eng::Vector2(0.0f, -272.0f),
+                                    eng::Vector2(660.0f, 96.0f), kCardColor, 48.0f);
+    pill.raycastTarget = false;
+    reflow(pill.object(), eng::RectPlacement::Placed(eng::anchors::kTop, eng::Vector2(0.0f, -100.0f), eng::Vector2(900.0f, 100.0f)));
+    eng::Label& text = Text(scene, pill.object(), "GestureText", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(0.0f), "", 56.0f);
+    text.object().GetComponent<eng::RectTransform>()->Stretch(eng::Vector2(30.0f, 4.0f), eng::Vector2(30.0f, 4.0f));
     text.bold = true;
     parts.resultText = &text;
     parts.textAnimation = text.object().AddComponent<eng::ClipPlayer>();
     parts.textAnimation->AddClip(HooplaClip());
 
+    // The pattern to copy, on a card of its own.
+    eng::Image& card = RoundedPanel(scene, screen, "PatternCard", eng::anchors::kTop, eng::Vector2(-120.0f, -380.0f),
+                                    eng::Vector2(300.0f, 300.0f), kCardColor, 28.0f);
+    card.raycastTarget = false;
+    reflow(card.object(), eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(-760.0f, -60.0f), eng::Vector2(340.0f, 340.0f)));
+    eng::Object& pattern = scene.CreateObject("PatternDraw", &card.object());
+    pattern.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(36.0f), eng::Vector2(36.0f));
+    parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
+    parts.patternDraw->thickness = 6.0f;
+    parts.patternDraw->markSize = 18.0f;
+
     // The drawing area takes the finger; its faint backing shows where to draw.
     eng::Object& area = scene.CreateObject("DrawArea", &screen);
-    area.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f), eng::Vector2(0.0f, -100.0f),
-                                                   eng::Vector2(800.0f, 800.0f));
-    area.AddComponent<eng::Image>()->color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.08f);
+    area.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(60.0f, 60.0f), eng::Vector2(60.0f, 720.0f));
+    area.GetComponent<eng::RectTransform>()->maxSize = eng::Vector2(960.0f, 960.0f);
+    reflow(area, eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(0.0f, -60.0f), eng::Vector2(1000.0f, 1000.0f)));
+    eng::Image& backing = *area.AddComponent<eng::Image>();
+    backing.color = eng::Vector4(0.0f, 0.0f, 0.0f, 0.16f);
+    backing.cornerRadius = 36.0f;
     eng::Object& line = scene.CreateObject("Line", &area);
     line.AddComponent<eng::RectTransform>()->Stretch();
     auto* lineRenderer = line.AddComponent<eng::UILineRenderer>();
     lineRenderer->thickness = 12.0f;
+    lineRenderer->color = palette.primary;  // pink reads on the white runway and the grey sky alike
     lineRenderer->lineCaps = true;
     auto* draw = area.AddComponent<DrawDetector>();
     draw->recognizer = std::move(recognizer);
@@ -127,18 +223,20 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     // Hand on everything the runner counts as a pose (70 % and up, rounded), so it can grade a
     // GOOD one; the runner's thresholds decide the rest.
     draw->scoreToAccept = 0.695f;
+    // A finished drawing that was not accepted is cleared by the next stroke: every attempt is a
+    // whole new drawing, never the last stroke of the old one and a new one.
+    draw->removeStrategy = RemoveStrategy::ClearAll;
     parts.drawDetector = draw;
-
-    eng::Object& pattern = scene.CreateObject("PatternDraw", &screen);
-    pattern.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -520.0f),
-                                                      eng::Vector2(260.0f, 260.0f));
-    parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
-    parts.patternDraw->thickness = 6.0f;
-    parts.patternDraw->markSize = 18.0f;
+    eng::Image& strokeBack = RoundedPanel(scene, area, "StrokeTextBack", eng::anchors::kTop, eng::Vector2(0.0f, -18.0f),
+                                          eng::Vector2(340.0f, 60.0f), kCardColor, 30.0f);
+    strokeBack.raycastTarget = false;  // the finger draws through it
+    eng::Label& strokeText = Text(scene, strokeBack.object(), "StrokeText", eng::anchors::kCenter, eng::Vector2(0.0f),
+                                  eng::Vector2(300.0f, 52.0f), "", 34.0f);
+    strokeText.bold = true;
 
     eng::Object& timer = scene.CreateObject("PoseTimer", &screen);
-    timer.AddComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f), eng::Vector2(-140.0f, -140.0f),
-                                                    eng::Vector2(180.0f, 180.0f));
+    timer.AddComponent<eng::RectTransform>()->Place(eng::anchors::kTop, eng::Vector2(230.0f, -430.0f), eng::Vector2(200.0f, 200.0f));
+    reflow(timer, eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(680.0f, -60.0f), eng::Vector2(240.0f, 240.0f)));
     parts.timer = &timer;
     parts.countdown = timer.AddComponent<eng::ClipPlayer>();
     parts.countdown->AddClip(CountdownClip());
@@ -150,7 +248,7 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     for (int i = 0; i < 4; ++i) {
         eng::Object& o = scene.CreateObject(pieces[i], &timer);
         o.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(8.0f * static_cast<float>(i)),
-                                                      eng::Vector2(-8.0f * static_cast<float>(i)));
+                                                      eng::Vector2(8.0f * static_cast<float>(i)));
         auto* img = o.AddComponent<eng::Image>();
         img->sprite = "Circle";  // a round dial: dark edge, white ring, dark face, pink time left
         img->color = colours[i];
@@ -168,6 +266,11 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     look->textAnimation = eng::Ref<eng::ClipPlayer>(parts.textAnimation);
     look->countdown = eng::Ref<eng::ClipPlayer>(parts.countdown);
     look->fill = eng::Ref<eng::Image>(parts.timerFill);
+    auto* hint = screen.AddComponent<PoseStrokeHint>();
+    hint->drawDetector = eng::Ref<DrawDetector>(draw);
+    hint->patternDraw = eng::Ref<GesturePatternDraw>(parts.patternDraw);
+    hint->text = eng::Ref<eng::Label>(&strokeText);
+    parts.strokeText = &strokeText;
     return parts;
 }
 

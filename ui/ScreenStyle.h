@@ -3,9 +3,25 @@
 // Screens build with eng::ui's builders and pass their palette:
 //   eng::Object& root = eng::ui::Screen(scene, canvas, "MainMenu", eng::ModalBackdrop::Opaque, screen_style::Menu());
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiStyle.h"
 
 namespace screen_style {
+
+// The game's canvases: laid out for a 1080 x 1920 phone, and never less than 1080 x 1400 units,
+// so a landscape window keeps screens at a phone's text size (match 0.5 alone would leave a
+// 1280 x 720 window 1080 units tall; fitting the whole reference would shrink text to 0.375).
+// Every screen fits inside 1080 x 1400 units and spreads out by its anchors where there is more.
+inline constexpr eng::Vector2 kReferenceResolution{1080.0f, 1920.0f};
+inline constexpr eng::Vector2 kMinCanvasSize{1080.0f, 1400.0f};
+inline void SetUpScaler(eng::CanvasScaler& scaler) {
+    scaler.referenceResolution = kReferenceResolution;
+    scaler.matchWidthOrHeight = 0.5f;
+    scaler.minCanvasSize = kMinCanvasSize;
+}
+// A screen's parts take their landscape places (side by side) when the canvas is wider than 4:3,
+// that is at least 1,860 units wide; below that the portrait places, inside 1080 units, serve.
+inline constexpr float kLandscapeAspect = 1.33f;
 
 // Main menu, level select, settings, leaderboard, developer menu, character select.
 inline eng::ui::Palette Menu() { return eng::ui::Palette::Dark(); }

@@ -54,10 +54,15 @@ public:
     Vector2 referenceResolution{800.0f, 600.0f};  // ScaleWithScreenSize
     float matchWidthOrHeight = 0.0f;            // 0 width, 1 height; clamped to [0, 1] when used
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // ScaleWithScreenSize: above 0 on an axis, the canvas is at least that many units there; the
+    // factor goes down to make room. A landscape window so keeps a phone column's height (with
+    // the reference 1080 x 1920 and a match of 0.5 it would be 1080 units tall) without shrinking
+    // everything to the whole reference as Expand does.
+    Vector2 minCanvasSize{0.0f};
 
     // ScaleWithScreenSize: 2 ^ lerp(log2(w / refW), log2(h / refH), match), so a match of
     // 0.5 keeps the geometric mean of the two ratios; Expand the smaller of the two ratios,
-    // Shrink the larger. Bad sizes give 1.
+    // Shrink the larger; then lowered to keep minCanvasSize. Bad sizes give 1.
     float ComputeScaleFactor(Vector2 screenSize) const;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/TextLayout.h"
 
 namespace eng::ui {
 namespace {
@@ -163,6 +164,78 @@ void TabGroup::Select(int index) {
 void TabGroup::RemapRefs(const CloneMap& map) {
     for (auto& tab : tabs) map.Remap(tab);
 }
+
+TagRow& TagRowOn(Scene& scene, Object& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                 const Palette& palette) {
+    auto* row = Placed(scene, parent, name, anchor, position, size).AddComponent<TagRow>();
+    row->palette = palette;
+    return *row;
+}
+
+std::string TagRow::currentText() const {
+    if (const Label* label = source.get()) return label->displayText();
+    return text;
+}
+
+void TagRow::Update() {
+    if (!everBuilt_ || currentText() != built_) Rebuild();
+}
+
+void TagRow::Rebuild() {
+    everBuilt_ = true;
+    built_ = currentText();
+    tags_.clear();
+    std::string word;
+    for (const char c : built_ + ",") {
+        if (c == ',' || c == ' ') {
+            if (!word.empty()) tags_.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    for (const auto& child : object().children()) scene().Destroy(child.get());
+
+    // Chip widths in canvas units, measured the same way everywhere (the label shrinks the rest).
+    RectTransform* own = object().GetComponent<RectTransform>();
+    const Vector2 size = own ? own->rect().size() : Vector2(0.0f);
+    const float pad = size.y * 0.45f;
+    ApproxTextMeasurer measure;
+    std::vector<float> widths;
+    float total = 0.0f;
+    for (const std::string& tag : tags_) {
+        const float w = measure.Width(tag, static_cast<int>(fontSize), true, false) + 2.0f * pad;
+        if (total + (widths.empty() ? 0.0f : gap) + w > size.x) break;  // no room: left out
+        total += (widths.empty() ? 0.0f : gap) + w;
+        widths.push_back(w);
+    }
+    tags_.resize(widths.size());
+    if (tags_.empty() && !emptyText.empty()) {
+        Object& empty = Placed(scene(), object(), "Empty", anchors::kCenter, Vector2(0.0f), size);
+        Label& l = CenteredLabel(empty, emptyText, fontSize);
+        l.richText = false;
+        l.color = palette.mutedText;
+    }
+    float x = -total * 0.5f;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        Object& chip = Placed(scene(), object(), "Tag" + std::to_string(i), anchors::kCenter,
+                              Vector2(x + widths[i] * 0.5f, 0.0f), Vector2(widths[i], size.y));
+        Image& back = *chip.AddComponent<Image>();
+        back.color = palette.selected;
+        back.cornerRadius = size.y * 0.5f;
+        back.raycastTarget = false;
+        Object& label = scene().CreateObject("Text", &chip);
+        label.AddComponent<RectTransform>()->Stretch(Vector2(pad * 0.5f, 2.0f), Vector2(pad * 0.5f, 2.0f));
+        Label& l = CenteredLabel(label, tags_[i], fontSize);
+        l.bold = true;
+        l.richText = false;
+        l.wordWrap = false;
+        l.color = palette.selectedText;
+        x += widths[i] + gap;
+    }
+}
+
+void TagRow::RemapRefs(const CloneMap& map) { map.Remap(source); }
 
 TextField& TextEntry(Scene& scene, Object& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                      const std::string& placeholder, int maxLength, const Palette& palette) {

@@ -102,6 +102,38 @@ private:
     int selected_ = -1;
 };
 
+// Tags: the words of a text (split at commas and spaces, empty ones skipped) each on a rounded
+// chip, in a row centred in its object's rectangle; chips that do not fit the width are left
+// out. The text is source's (without its markup) when there is a source, else text; the row is
+// rebuilt when it changes. Chips are "Tag<n>" with their label "Text"; with no tags the row
+// shows emptyText instead (a muted "Empty" label), if any.
+//   TagRow& trends = TagRowOn(scene, bar, "TrendTags", eng::anchors::kCenter, {0, -35}, {560, 56}, palette);
+//   trends.source = Ref<Label>(&trendText);   // trendText itself can be disabled
+class TagRow : public Component {
+public:
+    CW_CLONEABLE(TagRow)
+
+    Ref<Label> source;
+    std::string text;
+    Palette palette = Palette::Dark();
+    float fontSize = 30.0f;
+    float gap = 12.0f;
+    std::string emptyText;
+
+    const std::vector<std::string>& tags() const { return tags_; }  // as last built
+    void Update() override;
+    void Rebuild();
+    void RemapRefs(const CloneMap& map) override;
+
+private:
+    std::string currentText() const;
+    std::string built_;
+    bool everBuilt_ = false;
+    std::vector<std::string> tags_;
+};
+TagRow& TagRowOn(Scene& scene, Object& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
+                 const Palette& palette = Palette::Dark());
+
 // --- entering text ---
 // A text-entry box: a rounded field-coloured image with a TextField and its label "Text".
 TextField& TextEntry(Scene& scene, Object& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,

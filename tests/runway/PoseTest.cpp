@@ -16,6 +16,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
@@ -27,6 +28,7 @@
 #include "runway/RunwayPath.h"
 #include "scoring/ScoringController.h"
 #include "tests/support/GameFixture.h"
+#include "ui/PopupWindowGUI.h"
 
 namespace {
 
@@ -321,4 +323,52 @@ TEST_F(PoseTest, TheBotDrawsTheOfferedPatternOnTheDrawingArea) {
     // The strokes came through the drawing area, not a shortcut.
     EXPECT_FALSE(pc().drawDetector->data.lines.empty());
     EXPECT_TRUE(fx().log().ContainsPart("GestureRecognitition OnRecgonize " + offered + "\n"));
+}
+
+TEST_F(PoseTest, RecognitionWaitsForEveryStrokeOfThePatternAndTheScreenSaysWhichStrokeIsNext) {
+    pc().gesturePatterns = LoadGesturePatterns({"paris_0"});  // the tower: two strokes
+    ReachPoseSpot();
+    // The fixture plays offline: its "Offline" popup would take the finger.
+    for (PopupWindowGUI* popup : fx().scene().FindAllOfType<PopupWindowGUI>()) popup->OnOK();
+    fx().Step();
+    DrawDetector& draw = *fx().main().drawDetector;
+    EXPECT_EQ(draw.MinLines(), 2);
+    EXPECT_EQ(draw.MaxLines(), 2);
+    const eng::Label* hint = screen().FindDescendant("StrokeText")->GetComponent<eng::Label>();
+    EXPECT_EQ(hint->text, "Stroke 1 of 2");
+
+    // Strokes that are no tower, across the drawing area.
+    const eng::Rect area = eng::ScreenRectOf(draw.object());
+    const auto stroke = [&](float y) {
+        fx().Swipe(area.min + area.size() * eng::Vector2(0.2f, y), area.min + area.size() * eng::Vector2(0.8f, y), 6);
+    };
+    constexpr const char* kEmpty = "GestureRecognitition OnRecgonize result is Empty";
+    fx().log().Clear();
+    stroke(0.3f);
+    fx().Step(30);
+    EXPECT_EQ(fx().log().Count(kEmpty), 0) << "one stroke of two is not judged";
+    EXPECT_EQ(text().text, "Draw the pattern!");
+    EXPECT_EQ(hint->text, "Stroke 2 of 2");
+
+    stroke(0.6f);
+    ASSERT_TRUE(fx().StepUntil([&] { return fx().log().Count(kEmpty) > 0; }, 300));
+    fx().Step(30);
+    EXPECT_EQ(fx().log().Count(kEmpty), 1) << "the whole drawing, once";
+    EXPECT_EQ(text().text, "TRY AGAIN");
+    EXPECT_EQ(hint->text, "Stroke 1 of 2");
+
+    // The next stroke starts a new drawing: alone, it is not judged with the old ones.
+    stroke(0.45f);
+    fx().Step(30);
+    EXPECT_EQ(draw.data.lines.size(), 1u);
+    EXPECT_EQ(fx().log().Count(kEmpty), 1);
+    EXPECT_EQ(hint->text, "Stroke 2 of 2");
+
+    // A one-stroke pattern offered next: one stroke is a whole drawing.
+    pc().gesturePatterns = LoadGesturePatterns({"paris_1"});  // the heart, closed
+    pc().OpenPoseScreen();
+    fx().Step();
+    EXPECT_EQ(draw.MinLines(), 1);
+    EXPECT_EQ(draw.MaxLines(), 1);
+    EXPECT_EQ(hint->text, "In one stroke");
 }
