@@ -41,6 +41,7 @@ class LevelSelectGUI;
 class LocationCompletedGUI;
 class MainMenuGUI;
 class NotificationController;
+class PauseGUI;
 class PlayFabWrappers;
 class PlayerController;
 class Recognizer;
@@ -99,6 +100,7 @@ struct MainScene {
     LocationCompletedGUI* locationCompleted = nullptr;
     DebugMenuGUI* debugMenu = nullptr;
     LeaderboardGUI* leaderboard = nullptr;
+    PauseGUI* pause = nullptr;
     WardrobeGUI* wardrobe = nullptr;
     CurrencyStoreGUI* store = nullptr;
     eng::Object* poseScreen = nullptr;

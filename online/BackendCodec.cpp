@@ -52,6 +52,7 @@ void Read(Reader& r, CM::GetPlayerProfileResult& v);
 void Read(Reader& r, CM::UpdateUserTitleDisplayNameResult& v);
 void Read(Reader& r, CM::PurchaseReceiptFulfillment& v);
 void Read(Reader& r, CM::ValidateGooglePlayPurchaseResult& v);
+void Read(Reader& r, CM::GetDesktopSignInCredentialResult& v);
 // Answers without fields.
 void Read(Reader&, CM::UpdatePlayerStatisticsResult&) {}
 void Read(Reader&, CM::AddOrUpdateContactEmailResult&) {}
@@ -406,6 +407,13 @@ void Read(Reader& r, CM::PurchaseReceiptFulfillment& v) {
     r.Number("RecordedTransactionTotal", v.RecordedTransactionTotal);
 }
 void Read(Reader& r, CM::ValidateGooglePlayPurchaseResult& v) { r.List("Fulfillments", v.Fulfillments); }
+void Read(Reader& r, CM::GetDesktopSignInCredentialResult& v) {
+    r.Text("Provider", v.Provider);
+    r.Text("ExternalId", v.ExternalId);
+    r.Text("Name", v.Name);
+    r.Text("Email", v.Email);
+    r.Text("Credential", v.Credential);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing: requests for the wire, answers for log lines.
@@ -617,6 +625,10 @@ json ToJson(const CM::LinkGoogleAccountResult&) { return json::object(); }
 json ToJson(const CM::UnlinkGoogleAccountResult&) { return json::object(); }
 json ToJson(const CM::LinkFacebookAccountResult&) { return json::object(); }
 json ToJson(const CM::UnlinkFacebookAccountResult&) { return json::object(); }
+json ToJson(const CM::GetDesktopSignInCredentialResult& v) {
+    return {{"Provider", v.Provider}, {"ExternalId", v.ExternalId}, {"Name", v.Name}, {"Email", v.Email},
+            {"Credential", v.Credential}};
+}
 json ToJson(const CM::ValidateGooglePlayPurchaseResult& v) { return {{"Fulfillments", ListJson(v.Fulfillments)}}; }
 json ToJson(const CM::AndroidDevicePushNotificationRegistrationResult&) { return json::object(); }
 
@@ -627,7 +639,8 @@ const std::set<std::string>& SecretKeys() {
     static const std::set<std::string> kKeys = {
         "SessionTicket", "EntityToken",  "ServerAuthCode", "AccessToken",  "AuthenticationToken",
         "ReceiptJson",   "Signature",    "DeviceToken",    "AndroidDeviceId", "PlayerSecret",
-        "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json"};
+        "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json",
+        "Credential"};
     return kKeys;
 }
 
@@ -772,6 +785,9 @@ std::string Encode(const CM::LinkFacebookAccountRequest& r) {
     return Dump(j);
 }
 std::string Encode(const CM::UnlinkFacebookAccountRequest&) { return "{}"; }
+std::string Encode(const CM::GetDesktopSignInCredentialRequest& r) {
+    return Dump(json{{"Provider", r.Provider}, {"Name", r.Name}, {"Email", r.Email}});
+}
 std::string Encode(const CM::ValidateGooglePlayPurchaseRequest& r) {
     json j = {{"ReceiptJson", r.ReceiptJson}, {"Signature", r.Signature}};
     PutText(j, "CurrencyCode", r.CurrencyCode);
@@ -807,6 +823,7 @@ std::string ToLogText(const CM::LinkGoogleAccountResult& a) { return LogText(ToJ
 std::string ToLogText(const CM::UnlinkGoogleAccountResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::LinkFacebookAccountResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::UnlinkFacebookAccountResult& a) { return LogText(ToJson(a)); }
+std::string ToLogText(const CM::GetDesktopSignInCredentialResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::ValidateGooglePlayPurchaseResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::AndroidDevicePushNotificationRegistrationResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::BackendError& e) {
@@ -1015,6 +1032,7 @@ CATWALK_WIRE_CALL(LinkGoogleAccount, LinkGoogleAccountRequest, LinkGoogleAccount
 CATWALK_WIRE_CALL(UnlinkGoogleAccount, UnlinkGoogleAccountRequest, UnlinkGoogleAccountResult)
 CATWALK_WIRE_CALL(LinkFacebookAccount, LinkFacebookAccountRequest, LinkFacebookAccountResult)
 CATWALK_WIRE_CALL(UnlinkFacebookAccount, UnlinkFacebookAccountRequest, UnlinkFacebookAccountResult)
+CATWALK_WIRE_CALL(GetDesktopSignInCredential, GetDesktopSignInCredentialRequest, GetDesktopSignInCredentialResult)
 CATWALK_WIRE_CALL(ValidateGooglePlayPurchase, ValidateGooglePlayPurchaseRequest, ValidateGooglePlayPurchaseResult)
 CATWALK_WIRE_CALL(AndroidDevicePushNotificationRegistration, AndroidDevicePushNotificationRegistrationRequest,
                   AndroidDevicePushNotificationRegistrationResult)

@@ -39,11 +39,12 @@ std::string Encode(const ClientModels::LinkGoogleAccountRequest& request);
 std::string Encode(const ClientModels::UnlinkGoogleAccountRequest& request);
 std::string Encode(const ClientModels::LinkFacebookAccountRequest& request);
 std::string Encode(const ClientModels::UnlinkFacebookAccountRequest& request);
+std::string Encode(const ClientModels::GetDesktopSignInCredentialRequest& request);
 std::string Encode(const ClientModels::ValidateGooglePlayPurchaseRequest& request);
 std::string Encode(const ClientModels::AndroidDevicePushNotificationRegistrationRequest& request);
 
 // An answer as JSON text with every secret (session ticket, entity token, auth codes, access
-// tokens, receipts and signatures, device ids and push tokens) replaced by "***": for log lines.
+// tokens, sign-in credentials, receipts and signatures, device ids and push tokens) replaced by "***": for log lines.
 std::string ToLogText(const ClientModels::LoginResult& answer);
 std::string ToLogText(const ClientModels::GetTitleDataResult& answer);
 std::string ToLogText(const ClientModels::GetCatalogItemsResult& answer);
@@ -65,6 +66,7 @@ std::string ToLogText(const ClientModels::LinkGoogleAccountResult& answer);
 std::string ToLogText(const ClientModels::UnlinkGoogleAccountResult& answer);
 std::string ToLogText(const ClientModels::LinkFacebookAccountResult& answer);
 std::string ToLogText(const ClientModels::UnlinkFacebookAccountResult& answer);
+std::string ToLogText(const ClientModels::GetDesktopSignInCredentialResult& answer);
 std::string ToLogText(const ClientModels::ValidateGooglePlayPurchaseResult& answer);
 std::string ToLogText(const ClientModels::AndroidDevicePushNotificationRegistrationResult& answer);
 std::string ToLogText(const ClientModels::BackendError& error);
@@ -141,6 +143,8 @@ public:
     void LinkFacebookAccount(const ClientModels::LinkFacebookAccountRequest& request, ResultCallback<ClientModels::LinkFacebookAccountResult> onResult,
         ErrorCallback onError) override;
     void UnlinkFacebookAccount(const ClientModels::UnlinkFacebookAccountRequest& request, ResultCallback<ClientModels::UnlinkFacebookAccountResult> onResult,
+        ErrorCallback onError) override;
+    void GetDesktopSignInCredential(const ClientModels::GetDesktopSignInCredentialRequest& request, ResultCallback<ClientModels::GetDesktopSignInCredentialResult> onResult,
         ErrorCallback onError) override;
     void ValidateGooglePlayPurchase(const ClientModels::ValidateGooglePlayPurchaseRequest& request, ResultCallback<ClientModels::ValidateGooglePlayPurchaseResult> onResult,
         ErrorCallback onError) override;
