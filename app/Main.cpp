@@ -23,6 +23,7 @@
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Device.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Resources.h"
 #include "engine/core/Culture.h"
@@ -337,7 +338,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int64_t frames = opt.frames >= 0 ? opt.frames : 600;
-    for (int64_t i = 0; i < frames; ++i) runtime.Step();
+    for (int64_t i = 0; i < frames; ++i) {
+        runtime.Step();
+        if (runtime.services().device && runtime.services().device->QuitRequested()) break;
+    }
     eng::Log::Info(eng::Cat("catwalk stopping after ", frames, " frames"));
     return 0;
 }

@@ -996,6 +996,35 @@ void WireBackendClient::Send(const char* call, bool needsSession, std::string bo
              [queue, decode = std::move(decode)](WireReply reply) { queue->Post(decode(std::move(reply))); });
 }
 
+void WireBackendClient::AdminCall(const std::string& call, const std::string& bodyJson,
+                                  std::function<void(bool, const std::string&)> done) {
+    eng::MainThreadQueue* queue = &mainThread_;
+    ExchangeAdmin(call, bodyJson, [queue, call, done = std::move(done)](WireReply reply) {
+        bool ok = false;
+        std::string text;
+        if (!reply.failure.empty()) {
+            text = "Could not reach the back-end: " + reply.failure;
+        } else {
+            const json j = json::parse(reply.body, nullptr, false);
+            ok = reply.httpStatus == 200 && j.is_object() && !j.contains("error");
+            if (ok)
+                text = LogText(j.value("data", json()));
+            else if (j.is_object()) {
+                auto textOf = [&j](const char* key) {
+                    auto it = j.find(key);
+                    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+                };
+                text = eng::Cat(textOf("error"), ": ", textOf("errorMessage"));
+            }
+            else
+                text = eng::Cat("The back-end answered HTTP ", reply.httpStatus);
+        }
+        queue->Post([done, ok, text] {
+            if (done) done(ok, text);
+        });
+    });
+}
+
 void WireBackendClient::LoginWithAndroidDeviceID(const CM::LoginWithAndroidDeviceIDRequest& request,
                                                  ResultCallback<CM::LoginResult> onResult, ErrorCallback onError) {
     Send("LoginWithAndroidDeviceID", false, BackendCodec::Encode(request),

@@ -154,10 +154,21 @@ public:
     struct Session;
     using Completion = std::function<void(WireReply)>;
 
+    // An operator call of the local back-end (AdminSetDeveloperMenu, AdminMakeFacebookFriends;
+    // not part of the game's client API), with its JSON body: the embedded back-end runs it as
+    // its owner, an HTTP one wants the operator key in the body's "SecretKey". done gets the
+    // answer's data (or null) and, on failure, the error, on the main thread in a later frame.
+    void AdminCall(const std::string& call, const std::string& bodyJson,
+                   std::function<void(bool ok, const std::string& answerOrError)> done);
+
 protected:
     // Sends one call to the service. `done` must run exactly once, on any thread.
     virtual void Exchange(const std::string& call, std::string body, const std::string& sessionTicket,
                           Completion done) = 0;
+    // How an operator call goes out; by default as any call without a session.
+    virtual void ExchangeAdmin(const std::string& call, std::string body, Completion done) {
+        Exchange(call, std::move(body), std::string(), std::move(done));
+    }
 
     // Sends an encoded call and arranges delivery; `decode` turns the reply into the closure that
     // runs on the main thread. Used by the call implementations.
