@@ -15,6 +15,7 @@
 #endif
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/Tours.h"
 #include "bot/AutoPlayer.h"
 #include "bot/RunStart.h"
 #include "engine/core/Log.h"
@@ -301,6 +302,12 @@ int main(int argc, char** argv) {
     // --frames counts every frame of the bot's whole session.
     std::optional<FrameLimit> frameLimit;
     if (opt.autoplay && opt.frames >= 0) frameLimit.emplace(runtime, opt.frames);
+    if (opt.tour == "menus") {
+        const int code = RunMenuTour(runtime, scene, opt);
+        ReportFrameLimit(runtime);
+        eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
+        return code;
+    }
     if (opt.autoplay && (!opt.location.empty() || opt.worldTour)) {
         const int code = RunAutoplaySessions(runtime, scene, opt);
         ReportFrameLimit(runtime);

@@ -233,7 +233,7 @@ void AddCrowds(eng::Scene& scene, MainScene& ms) {
 void ConnectLevelSelectBack(eng::Scene& scene, LevelSelectGUI& levelSelect, GameController& gc) {
     eng::Object& root = levelSelect.object();
     eng::Button* back = ButtonNamed(root, "BackButton");
-    if (!back) back = &BackButton(scene, root, root, screen_style::Menu());
+    if (!back) back = &BackButton(scene, root, root, screen_style::Menu(), 110.0f);
     if (auto* modal = root.GetComponent<eng::Modal>()) modal->cancelButton = eng::Ref<eng::Button>(back);
     eng::Ref<GameController> gcRef(&gc);
     eng::Ref<eng::Object> screen(&root);

@@ -120,7 +120,7 @@ void DebugMenuGUI::StepSpeed(int32_t step) {
 
 void DebugMenuGUI::RefreshLabels() {
     for (size_t i = 0; i < kLocationCount; ++i)
-        SetText(levelTexts[i], LevelCount(i) > 0 ? eng::Cat("Level ", pickedLevel[i] + 1, " of ", LevelCount(i))
+        SetText(levelTexts[i], LevelCount(i) > 0 ? eng::Cat("Level ", pickedLevel[i] + 1, " / ", LevelCount(i))
                                                  : std::string("No levels"));
     if (const GameController* gc = gameCont.get()) SetText(coinzText, eng::Culture::N0(gc->playerData.coins));
     const float speed = kSpeeds[speedIndex];
@@ -133,8 +133,8 @@ DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
     eng::Object& root = Screen(scene, parent, "DebugMenu", eng::ModalBackdrop::Opaque, palette);
     root.SetActive(false);
     auto* menu = root.AddComponent<DebugMenuGUI>();
-    eng::Object& column = Column(scene, root, "Column", 960.0f);
-    StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, -100.0f), eng::Vector2(900.0f, 110.0f),
+    eng::Object& column = MenuBlock(scene, root, "Column", eng::Vector2(940.0f, 1390.0f));
+    StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, 0.0f), eng::Vector2(900.0f, 110.0f),
                "DEVELOPER", TextRole::Title, palette);
     const eng::Ref<DebugMenuGUI> self(menu);
     auto on = [self](auto fn) {
@@ -144,26 +144,28 @@ DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
     };
 
     // A level picker per location: - Level n of N + PLAY.
-    eng::Object& levels = RoundedPanel(scene, column, "Levels", eng::anchors::kTop, eng::Vector2(0.0f, -230.0f),
-                                       eng::Vector2(920.0f, 660.0f), palette.panel)
+    eng::Object& levels = RoundedPanel(scene, column, "Levels", eng::anchors::kTop, eng::Vector2(0.0f, -125.0f),
+                                       eng::Vector2(920.0f, 620.0f), palette.panel)
                               .object();
     StyledText(scene, levels, "Heading", eng::anchors::kTop, eng::Vector2(0.0f, -20.0f), eng::Vector2(840.0f, 70.0f),
                "PLAY A LEVEL", TextRole::Heading, palette);
     for (size_t i = 0; i < kLocationCount; ++i) {
         const std::string rowName = eng::Cat(ToString(static_cast<Loc>(i)), "Row");
         eng::Object& row = RoundedPanel(scene, levels, rowName, eng::anchors::kTop,
-                                        eng::Vector2(0.0f, -110.0f - 135.0f * static_cast<float>(i)),
+                                        eng::Vector2(0.0f, -100.0f - 128.0f * static_cast<float>(i)),
                                         eng::Vector2(880.0f, 120.0f), eng::Vector4(0.0f))
                                .object();
-        StyledText(scene, row, "Name", eng::anchors::kLeft, eng::Vector2(10.0f, 0.0f), eng::Vector2(220.0f, 100.0f),
-                   kLocationNames[i], TextRole::Body, palette)
-            .horizontalAlignment = eng::HorizontalAlignment::Left;
+        eng::Label& name = StyledText(scene, row, "Name", eng::anchors::kLeft, eng::Vector2(10.0f, 0.0f),
+                                      eng::Vector2(220.0f, 100.0f), kLocationNames[i], TextRole::Body, palette);
+        name.horizontalAlignment = eng::HorizontalAlignment::Left;
+        name.wordWrap = false;
         StyledButton(scene, row, "Minus", eng::anchors::kLeft, eng::Vector2(240.0f, 0.0f), eng::Vector2(90.0f, 90.0f), "-",
                      ButtonRole::Secondary, palette)
             .onClick += on([i](DebugMenuGUI& m) { m.StepLevel(i, -1); });
-        menu->levelTexts[i] = eng::Ref<eng::Label>(&StyledText(scene, row, "LevelText", eng::anchors::kLeft,
-                                                               eng::Vector2(335.0f, 0.0f), eng::Vector2(200.0f, 90.0f),
-                                                               "Level 1", TextRole::Body, palette));
+        eng::Label& levelText = StyledText(scene, row, "LevelText", eng::anchors::kLeft, eng::Vector2(335.0f, 0.0f),
+                                           eng::Vector2(200.0f, 90.0f), "Level 1", TextRole::Body, palette);
+        levelText.wordWrap = false;
+        menu->levelTexts[i] = eng::Ref<eng::Label>(&levelText);
         StyledButton(scene, row, "Plus", eng::anchors::kLeft, eng::Vector2(540.0f, 0.0f), eng::Vector2(90.0f, 90.0f), "+",
                      ButtonRole::Secondary, palette)
             .onClick += on([i](DebugMenuGUI& m) { m.StepLevel(i, 1); });
@@ -173,8 +175,8 @@ DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
     }
 
     // Coinz and the other switches.
-    eng::Object& tools = RoundedPanel(scene, column, "Tools", eng::anchors::kTop, eng::Vector2(0.0f, -920.0f),
-                                      eng::Vector2(920.0f, 680.0f), palette.panel)
+    eng::Object& tools = RoundedPanel(scene, column, "Tools", eng::anchors::kTop, eng::Vector2(0.0f, -765.0f),
+                                      eng::Vector2(920.0f, 480.0f), palette.panel)
                              .object();
     const IconNumberParts coinz = IconNumber(scene, tools, "Coinz", eng::anchors::kTopLeft, eng::Vector2(40.0f, -40.0f),
                                              eng::Vector2(300.0f, 80.0f), "Coin", "0", FontSize(TextRole::Heading),
@@ -212,11 +214,11 @@ DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
     StyledButton(scene, tools, "SpeedPlus", eng::anchors::kTopRight, eng::Vector2(-40.0f, -310.0f), eng::Vector2(90.0f, 90.0f),
                  "+", ButtonRole::Secondary, palette)
         .onClick += on([](DebugMenuGUI& m) { m.StepSpeed(1); });
-    StyledText(scene, tools, "CostCaption", eng::anchors::kTopLeft, eng::Vector2(40.0f, -460.0f), eng::Vector2(500.0f, 70.0f),
+    StyledText(scene, tools, "CostCaption", eng::anchors::kTopLeft, eng::Vector2(40.0f, -410.0f), eng::Vector2(500.0f, 70.0f),
                "Next paid continue:", TextRole::Caption, palette)
         .horizontalAlignment = eng::HorizontalAlignment::Left;
     menu->costToContinueObject = eng::Ref<eng::Label>(&StyledText(scene, tools, "CostToContinue", eng::anchors::kTopLeft,
-                                                                  eng::Vector2(560.0f, -460.0f), eng::Vector2(300.0f, 70.0f),
+                                                                  eng::Vector2(560.0f, -410.0f), eng::Vector2(300.0f, 70.0f),
                                                                   "", TextRole::Body, palette));
 
     eng::Button& back = BackButton(scene, root, column, palette);

@@ -331,8 +331,8 @@ LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
     eng::Object& root = Screen(scene, parent, "Leaderboard", eng::ModalBackdrop::Opaque, palette);
     root.SetActive(false);
     auto* board = root.AddComponent<LeaderboardGUI>();
-    eng::Object& column = Column(scene, root, "Column", 960.0f);
-    StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, -110.0f), eng::Vector2(900.0f, 120.0f),
+    eng::Object& column = MenuBlock(scene, root, "Column", eng::Vector2(940.0f, 1390.0f));
+    StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, 0.0f), eng::Vector2(900.0f, 120.0f),
                "LEADERBOARD", TextRole::Title, palette);
     const eng::Ref<LeaderboardGUI> self(board);
 
@@ -343,7 +343,7 @@ LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
     const char* tabCaptions[2] = {"FOLLOWERS", "WORLD TOUR"};
     for (int i = 0; i < 2; ++i) {
         eng::Button& tab = StyledButton(scene, column, tabNames[i], eng::anchors::kTop,
-                                        eng::Vector2(i == 0 ? -232.0f : 232.0f, -270.0f), eng::Vector2(440.0f, 110.0f),
+                                        eng::Vector2(i == 0 ? -232.0f : 232.0f, -140.0f), eng::Vector2(440.0f, 110.0f),
                                         tabCaptions[i], ButtonRole::Tab, palette);
         tab.onClick += [self, i] {
             if (LeaderboardGUI* s = self.get()) s->LeaderboardMenuSwitchTab(i);
@@ -355,7 +355,7 @@ LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
 
     // The filter: all players or Facebook friends.
     const IconButtonParts filter = IconButton(scene, column, "FacebookButton", eng::anchors::kTop,
-                                              eng::Vector2(0.0f, -410.0f), eng::Vector2(600.0f, 100.0f), "Facebook",
+                                              eng::Vector2(0.0f, -270.0f), eng::Vector2(600.0f, 100.0f), "Facebook",
                                               "All players", ButtonRole::Secondary, palette);
     filter.button->onClick += [self] {
         if (LeaderboardGUI* s = self.get()) s->LeaderboardMenuToggleFacebook();
@@ -364,8 +364,8 @@ LeaderboardGUI& LeaderboardGUI::Build(eng::Scene& scene, eng::Object& parent) {
     board->facebookText = eng::Ref<eng::Label>(filter.caption);
 
     // The lists, one per tab, in one rounded area.
-    eng::Image& area = RoundedPanel(scene, column, "Lists", eng::anchors::kTop, eng::Vector2(0.0f, -540.0f),
-                                    eng::Vector2(920.0f, 1060.0f), palette.panel);
+    eng::Image& area = RoundedPanel(scene, column, "Lists", eng::anchors::kTop, eng::Vector2(0.0f, -395.0f),
+                                    eng::Vector2(920.0f, 840.0f), palette.panel);
     area.raycastTarget = false;
     const ListParts followers = BuildList(scene, area.object(), "FollowersList");
     const ListParts worldTour = BuildList(scene, area.object(), "WorldTourList");

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiBuild.h"
 #include "game/GameController.h"
+#include "ui/MenuWidgets.h"
 #include "ui/ScreenStyle.h"
 
 namespace {
@@ -48,13 +49,13 @@ MainMenuGUI& MainMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
     eng::Object& root = Screen(scene, parent, "MainMenu", eng::ModalBackdrop::Opaque, palette);
     root.SetActive(false);
     auto* menu = root.AddComponent<MainMenuGUI>();
-    eng::Object& column = Column(scene, root, "Column", 900.0f);
+    eng::Object& column = MenuBlock(scene, root, "Column", eng::Vector2(900.0f, 1380.0f));
 
-    eng::Label& title = StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, -230.0f),
+    eng::Label& title = StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, 0.0f),
                                    eng::Vector2(900.0f, 220.0f), "CATWALK", TextRole::Title, palette);
     title.fontSize = 170.0f;
     title.color = palette.primary;
-    StyledText(scene, column, "Tagline", eng::anchors::kTop, eng::Vector2(0.0f, -460.0f), eng::Vector2(900.0f, 60.0f),
+    StyledText(scene, column, "Tagline", eng::anchors::kTop, eng::Vector2(0.0f, -225.0f), eng::Vector2(900.0f, 60.0f),
                "Walk the runway. Strike a pose.", TextRole::Caption, palette);
 
     // The buttons, top to bottom (the keyboard's order).
@@ -86,19 +87,19 @@ MainMenuGUI& MainMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
         {"SettingsButton", "SETTINGS", ButtonRole::Secondary, &GameController::MainMenuGoToSettings},
         {"QuitButton", "QUIT", ButtonRole::Secondary, &GameController::MainMenuQuit},
     };
-    float y = -640.0f;
+    float y = -350.0f;
     for (const Entry& e : entries) {
         const bool play = e.role == ButtonRole::Primary;
-        const eng::Vector2 size(play ? 640.0f : 600.0f, play ? 170.0f : 130.0f);
+        const eng::Vector2 size(play ? 640.0f : 600.0f, play ? 160.0f : 120.0f);
         eng::Button& b = StyledButton(scene, column, e.name, eng::anchors::kTop, eng::Vector2(0.0f, y), size, e.caption,
                                       e.role, palette);
         b.onClick += withController(e.action);
         if (e.action == &GameController::MainMenuQuit) menu->quitButton = eng::Ref<eng::Button>(&b);
-        y -= size.y + (play ? 50.0f : 30.0f);
+        y -= size.y + (play ? 44.0f : 26.0f);
     }
 
     menu->versionText = eng::Ref<eng::Label>(&StyledText(scene, column, "VersionText", eng::anchors::kBottom,
-                                                         eng::Vector2(0.0f, 60.0f), eng::Vector2(800.0f, 56.0f), "",
+                                                         eng::Vector2(0.0f, 0.0f), eng::Vector2(800.0f, 56.0f), "",
                                                          TextRole::Caption, palette));
     eng::Object& splash = Panel(scene, root, "SplashScreen", true);
     splash.SetActive(false);

@@ -1,5 +1,7 @@
 #include "ui/MenuWidgets.h"
 
+#include <algorithm>
+
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Ref.h"
@@ -8,6 +10,25 @@
 #include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBuild.h"
+
+void FitInParent::Fit() {
+    const eng::Object* parent = object().parent();
+    const auto* rect = object().GetComponent<eng::RectTransform>();
+    if (!parent || !rect) return;
+    const eng::Rect space = eng::ComputeLayout(*parent).rect;
+    const eng::Vector2 size = rect->sizeDelta + eng::Vector2(2.0f * margin);
+    float scale = 1.0f;
+    if (space.height() > 0.0f && size.y > space.height()) scale = std::min(scale, space.height() / size.y);
+    if (space.width() > 0.0f && size.x > space.width()) scale = std::min(scale, space.width() / size.x);
+    if (object().localScale().x != scale) object().SetLocalScale(eng::Vector3(scale, scale, 1.0f));
+}
+
+eng::Object& MenuBlock(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 size) {
+    eng::Object& block = scene.CreateObject(name, &parent);
+    block.AddComponent<eng::RectTransform>()->Place(eng::anchors::kCenter, eng::Vector2(0.0f), size);
+    block.AddComponent<FitInParent>();
+    return block;
+}
 
 IconButtonParts IconButton(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
                            eng::Vector2 position, eng::Vector2 size, const std::string& sprite, const std::string& caption,
@@ -28,8 +49,8 @@ IconButtonParts IconButton(eng::Scene& scene, eng::Object& parent, const std::st
 }
 
 eng::Button& BackButton(eng::Scene& scene, eng::Object& screenRoot, eng::Object& column, const eng::ui::Palette& palette,
-                        const std::string& caption) {
-    eng::Button& back = eng::ui::StyledButton(scene, column, "BackButton", eng::anchors::kBottom, eng::Vector2(0.0f, 110.0f),
+                        float bottom, const std::string& caption) {
+    eng::Button& back = eng::ui::StyledButton(scene, column, "BackButton", eng::anchors::kBottom, eng::Vector2(0.0f, bottom),
                                               eng::Vector2(460.0f, 120.0f), caption, eng::ui::ButtonRole::Secondary, palette);
     if (auto* modal = screenRoot.GetComponent<eng::Modal>()) modal->cancelButton = eng::Ref<eng::Button>(&back);
     return back;

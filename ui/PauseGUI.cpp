@@ -46,7 +46,7 @@ PauseGUI& PauseGUI::Build(eng::Scene& scene, eng::Object& canvas, eng::Object& h
     auto* panel = root.AddComponent<PauseGUI>();
     panel->soundCont = eng::Ref<SoundController>(&sound);
     panel->pauseButton = eng::Ref<eng::Button>(&pauseButton);
-    eng::Object& card = RoundedPanel(scene, root, "Card", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(760.0f, 860.0f),
+    eng::Object& card = RoundedPanel(scene, root, "Card", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(760.0f, 780.0f),
                                      palette.panel)
                             .object();
     StyledText(scene, card, "Title", eng::anchors::kTop, eng::Vector2(0.0f, -60.0f), eng::Vector2(640.0f, 110.0f), "PAUSED",

@@ -216,8 +216,8 @@ SettingsGUI& SettingsGUI::Build(eng::Scene& scene, eng::Object& parent) {
     eng::Object& root = Screen(scene, parent, "Settings", eng::ModalBackdrop::Opaque, palette);
     root.SetActive(false);
     auto* screen = root.AddComponent<SettingsGUI>();
-    eng::Object& column = Column(scene, root, "Column", 960.0f);
-    StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, -120.0f), eng::Vector2(900.0f, 120.0f),
+    eng::Object& column = MenuBlock(scene, root, "Column", eng::Vector2(940.0f, 1370.0f));
+    StyledText(scene, column, "Title", eng::anchors::kTop, eng::Vector2(0.0f, 0.0f), eng::Vector2(900.0f, 120.0f),
                "SETTINGS", TextRole::Title, palette);
     const eng::Ref<SettingsGUI> self(screen);
     auto call = [self](void (SettingsGUI::*op)()) {
@@ -227,48 +227,49 @@ SettingsGUI& SettingsGUI::Build(eng::Scene& scene, eng::Object& parent) {
     };
 
     // Accounts: a caption over each link button.
-    eng::Object& accounts = RoundedPanel(scene, column, "Accounts", eng::anchors::kTop, eng::Vector2(0.0f, -290.0f),
-                                         eng::Vector2(920.0f, 560.0f), palette.panel)
+    eng::Object& accounts = RoundedPanel(scene, column, "Accounts", eng::anchors::kTop, eng::Vector2(0.0f, -150.0f),
+                                         eng::Vector2(920.0f, 520.0f), palette.panel)
                                 .object();
     StyledText(scene, accounts, "Heading", eng::anchors::kTop, eng::Vector2(0.0f, -30.0f), eng::Vector2(840.0f, 70.0f),
                "ACCOUNTS", TextRole::Heading, palette);
-    StyledText(scene, accounts, "GoogleCaption", eng::anchors::kTop, eng::Vector2(0.0f, -120.0f), eng::Vector2(800.0f, 50.0f),
+    StyledText(scene, accounts, "GoogleCaption", eng::anchors::kTop, eng::Vector2(0.0f, -105.0f), eng::Vector2(800.0f, 50.0f),
                "Google Play Games", TextRole::Caption, palette);
-    eng::Button& google = StyledButton(scene, accounts, "LinkGoogleButton", eng::anchors::kTop, eng::Vector2(0.0f, -180.0f),
-                                       eng::Vector2(800.0f, 120.0f), LinkButtonText(false, false), ButtonRole::Primary, palette);
-    google.onClick += call(&SettingsGUI::DoLinkGoogle);
-    screen->linkGoogleButton = eng::Ref<eng::Object>(google.gameObject());
-    screen->linkGoogleButtonText = eng::Ref<eng::Label>(CaptionOf(google));
-    StyledText(scene, accounts, "FacebookCaption", eng::anchors::kTop, eng::Vector2(0.0f, -330.0f), eng::Vector2(800.0f, 50.0f),
+    const IconButtonParts google =
+        IconButton(scene, accounts, "LinkGoogleButton", eng::anchors::kTop, eng::Vector2(0.0f, -160.0f),
+                   eng::Vector2(800.0f, 120.0f), "Google", LinkButtonText(false, false), ButtonRole::Primary, palette);
+    google.button->onClick += call(&SettingsGUI::DoLinkGoogle);
+    screen->linkGoogleButton = eng::Ref<eng::Object>(google.button->gameObject());
+    screen->linkGoogleButtonText = eng::Ref<eng::Label>(google.caption);
+    StyledText(scene, accounts, "FacebookCaption", eng::anchors::kTop, eng::Vector2(0.0f, -305.0f), eng::Vector2(800.0f, 50.0f),
                "Facebook", TextRole::Caption, palette);
     const IconButtonParts facebook =
-        IconButton(scene, accounts, "LinkFacebookButton", eng::anchors::kTop, eng::Vector2(0.0f, -390.0f),
+        IconButton(scene, accounts, "LinkFacebookButton", eng::anchors::kTop, eng::Vector2(0.0f, -360.0f),
                    eng::Vector2(800.0f, 120.0f), "Facebook", LinkButtonText(false, false), ButtonRole::Primary, palette);
     facebook.button->onClick += call(&SettingsGUI::DoLinkFacebook);
     screen->linkFacebookButton = eng::Ref<eng::Object>(facebook.button->gameObject());
     screen->linkFacebookText = eng::Ref<eng::Label>(facebook.caption);
 
     // Sound and music toggles: the icon shows the state.
-    eng::Object& audio = RoundedPanel(scene, column, "Audio", eng::anchors::kTop, eng::Vector2(0.0f, -900.0f),
-                                      eng::Vector2(920.0f, 420.0f), palette.panel)
+    eng::Object& audio = RoundedPanel(scene, column, "Audio", eng::anchors::kTop, eng::Vector2(0.0f, -700.0f),
+                                      eng::Vector2(920.0f, 400.0f), palette.panel)
                              .object();
     StyledText(scene, audio, "Heading", eng::anchors::kTop, eng::Vector2(0.0f, -30.0f), eng::Vector2(840.0f, 70.0f), "AUDIO",
                TextRole::Heading, palette);
-    const IconButtonParts sound = IconButton(scene, audio, "SoundButton", eng::anchors::kTop, eng::Vector2(0.0f, -130.0f),
+    const IconButtonParts sound = IconButton(scene, audio, "SoundButton", eng::anchors::kTop, eng::Vector2(0.0f, -115.0f),
                                              eng::Vector2(800.0f, 120.0f), screen->soundOnSprite, "Sound On",
                                              ButtonRole::Secondary, palette);
     sound.button->onClick += call(&SettingsGUI::DoToggleSound);
     screen->soundText = eng::Ref<eng::Label>(sound.caption);
     screen->soundIcon = eng::Ref<eng::Image>(sound.icon);
-    const IconButtonParts music = IconButton(scene, audio, "MusicButton", eng::anchors::kTop, eng::Vector2(0.0f, -270.0f),
+    const IconButtonParts music = IconButton(scene, audio, "MusicButton", eng::anchors::kTop, eng::Vector2(0.0f, -255.0f),
                                              eng::Vector2(800.0f, 120.0f), screen->soundOnSprite, "Music On",
                                              ButtonRole::Secondary, palette);
     music.button->onClick += call(&SettingsGUI::DoToggleMusic);
     screen->musicText = eng::Ref<eng::Label>(music.caption);
     screen->musicIcon = eng::Ref<eng::Image>(music.icon);
 
-    eng::Button& dev = StyledButton(scene, column, "DevMenuButton", eng::anchors::kTop, eng::Vector2(0.0f, -1360.0f),
-                                    eng::Vector2(600.0f, 110.0f), "DEVELOPER MENU", ButtonRole::Secondary, palette);
+    eng::Button& dev = StyledButton(scene, column, "DevMenuButton", eng::anchors::kTop, eng::Vector2(0.0f, -1125.0f),
+                                    eng::Vector2(600.0f, 100.0f), "DEVELOPER MENU", ButtonRole::Secondary, palette);
     dev.onClick += [self] {
         SettingsGUI* s = self.get();
         if (GameController* gc = s ? s->gameCont.get() : nullptr) gc->SettingsGoToDeveloperMenu();
