@@ -50,6 +50,11 @@ std::string Mac(std::string_view key, std::string_view data) {
     return s;
 }
 
+// The text as JSON keeps it: bytes that are not UTF-8 replaced.
+std::string Sanitized(std::string_view text) {
+    return json::parse(json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace)).get<std::string>();
+}
+
 const std::string* Text(const json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
@@ -81,16 +86,17 @@ std::optional<std::string> SignedIdentityVerifier::IdFor(IdentityProvider provid
 
 std::optional<IssuedCredential> SignedIdentityVerifier::Issue(IdentityProvider provider, std::string_view name,
                                                               std::string_view email) const {
-    auto id = IdFor(provider, email);
+    // As the credential will carry them: text that is not UTF-8 replaced, the e-mail normalized.
+    const std::string cleanName = Sanitized(name), cleanEmail = NormalizedEmail(Sanitized(email));
+    auto id = IdFor(provider, cleanEmail);
     if (!id) return std::nullopt;
     IssuedCredential issued;
-    issued.identity = ExternalIdentity{*id, std::string(name), NormalizedEmail(email)};
+    issued.identity = ExternalIdentity{*id, cleanName, cleanEmail};
     const json payload = {{"sub", issued.identity.id},
                           {"name", issued.identity.name},
                           {"email", issued.identity.email},
                           {"exp", Now() + LifetimeMs(provider)}};
-    const std::string head = std::string(KindOf(provider)) + "." +
-                             crypto::Base64UrlEncode(payload.dump(-1, ' ', false, json::error_handler_t::replace));
+    const std::string head = std::string(KindOf(provider)) + "." + crypto::Base64UrlEncode(payload.dump());
     const std::string signature = Mac(key_, head);
     if (signature.empty()) return std::nullopt;
     issued.credential = head + "." + signature;

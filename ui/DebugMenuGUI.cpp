@@ -176,7 +176,7 @@ DebugMenuGUI& DebugMenuGUI::Build(eng::Scene& scene, eng::Object& parent) {
 
     // Coinz and the other switches.
     eng::Object& tools = RoundedPanel(scene, column, "Tools", eng::anchors::kTop, eng::Vector2(0.0f, -765.0f),
-                                      eng::Vector2(920.0f, 480.0f), palette.panel)
+                                      eng::Vector2(920.0f, 500.0f), palette.panel)
                              .object();
     const IconNumberParts coinz = IconNumber(scene, tools, "Coinz", eng::anchors::kTopLeft, eng::Vector2(40.0f, -40.0f),
                                              eng::Vector2(300.0f, 80.0f), "Coin", "0", FontSize(TextRole::Heading),
