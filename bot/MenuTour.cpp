@@ -162,6 +162,10 @@ MenuTourResult Tour::Play() {
 bool Tour::ToMainMenu() {
     // PLAY (or the first look on a first launch), then the level select's way back.
     if (!OpenLevelSelect(rt_, ms_)) return Fail("the level-select screen did not show");
+    // Linking, the leaderboards and the operator's call all need the back-end.
+    const PlayFabWrappers* pf = gc_.playfab.get();
+    if (!Until([&] { return pf && pf->IsLoggedIn(); }, "the login to the back-end (the tour needs one: leave out --offline)"))
+        return false;
     if (!Tap(ms_.levelSelect->gameObject(), "BackButton")) return false;
     if (!Until([&] { return Shown(MainMenu()); }, "the main menu")) return false;
     Line(eng::Cat("main menu | ", TextOf(ms_.mainMenu->versionText), " | coinz=", Coinz()));

@@ -640,7 +640,7 @@ const std::set<std::string>& SecretKeys() {
         "SessionTicket", "EntityToken",  "ServerAuthCode", "AccessToken",  "AuthenticationToken",
         "ReceiptJson",   "Signature",    "DeviceToken",    "AndroidDeviceId", "PlayerSecret",
         "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json",
-        "Credential"};
+        "Credential", "SecretKey"};
     return kKeys;
 }
 
