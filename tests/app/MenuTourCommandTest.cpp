@@ -96,10 +96,11 @@ TEST(BackendAdminCommand, GivesTheDeveloperMenuAndMakesFriendsOnTheDatabase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Outcome r = Shell(dir, Backend() + db + c.args);
-        if (c.code == 105)
-            EXPECT_NE(r.code, 0) << r.out << r.err;
-        else
+        if (c.code == 105) {
+            EXPECT_NE(r.code, 0) << r.out << r.err;  // refused by the command line
+        } else {
             EXPECT_EQ(r.code, c.code) << r.out << r.err;
+        }
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
     const Outcome help = Shell(dir, Backend() + " --help");

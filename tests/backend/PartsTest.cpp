@@ -126,7 +126,7 @@ TEST(SignedIdentityVerifier, IssuedCredentialsNameTheirPlayerAndNothingElsePasse
 }
 
 TEST(Crypto, UrlSafeBase64RoundTripsAndRefusesOtherTexts) {
-    for (const std::string bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+    for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
                                     std::string("\xfb\xff\x00\x3e", 4)}) {
         SCOPED_TRACE(bytes.size());
         const std::string text = backend::crypto::Base64UrlEncode(bytes);

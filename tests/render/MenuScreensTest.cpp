@@ -79,7 +79,9 @@ TEST_F(MenuScreens, SettingsInEachStateOfTheLinkLabels) {
         }
         const eng::Object& dev = Part(settings.gameObject(), "DevMenuButton");
         EXPECT_EQ(dev.activeInHierarchy(), c.developer);
-        if (c.developer) EXPECT_GT(p.Share(RectOf(dev), Whitish), 0.01f);
+        if (c.developer) {
+            EXPECT_GT(p.Share(RectOf(dev), Whitish), 0.01f);
+        }
         ExpectTextsFit();
         settings.object().SetActive(false);
     }
