@@ -2,6 +2,7 @@
 // instances sharing one back-end.
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backend/HttpServer.h"
 #include "backend/ReceiptVerifier.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     std::string contentDir = std::string(CATWALK_DEFAULT_CONTENT_DIR) + "/backend";
     std::string receiptKey;
     if (const char* env = std::getenv("CATWALK_RECEIPT_KEY")) receiptKey = env;
+    if (const char* env = std::getenv("CATWALK_IDENTITY_KEY")) service.identityKey = env;
+    if (const char* env = std::getenv("CATWALK_ADMIN_KEY")) service.adminKey = env;
 
     CLI::App app{"catwalk-backend: the local game back-end over HTTP (POST /Client/{Call})"};
     app.add_option("--port", http.port, "Port to listen on; 0 picks a free one")->capture_default_str();
@@ -50,11 +54,32 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentDir, "Seed folder: title data, catalog, stores, rivals")->capture_default_str();
     app.add_option("--receipt-key", receiptKey,
                    "Key of the desktop store's receipt signatures (or CATWALK_RECEIPT_KEY; default: the desktop store's)");
+    app.add_option("--identity-key", service.identityKey,
+                   "Key that signs the desktop's Google and Facebook sign-ins (or CATWALK_IDENTITY_KEY; default: a "
+                   "random key kept in the database; keep it unchanged, the linked accounts' ids come from it)");
+    app.add_option("--admin-key", service.adminKey,
+                   "Operator key that the Admin... calls over HTTP must carry as \"SecretKey\" (or CATWALK_ADMIN_KEY; "
+                   "default: none, so they are refused over HTTP)");
     app.add_option("--title-id", service.titleId, "Title id that logins must name")->capture_default_str();
     app.add_option("--package-name", service.googlePlayPackageName, "Package name receipts must name (default: any)");
     app.add_option("--session-hours", service.sessionLifetimeHours, "Lifetime of a session ticket")->capture_default_str();
     app.add_option("--threads", http.threads, "Request threads (one per open connection)")->capture_default_str();
     app.add_option("--max-request-bytes", http.maxRequestBytes, "Largest request body accepted")->capture_default_str();
+    // Operator commands on the database (also while a server runs on it).
+    CLI::App* admin = app.add_subcommand("admin", "Operator commands on the database (--db), then exit");
+    admin->fallthrough();
+    admin->require_subcommand(1);
+    std::string devPlayer;
+    bool devOff = false;
+    CLI::App* devMenu = admin->add_subcommand(
+        "developer-menu", "Give a player the developer menu (server user data \"HasDeveloperMenu\"), or take it away with --off");
+    devMenu->add_option("player", devPlayer, "The player's PlayFab id, or the e-mail of a linked Google or Facebook account")
+        ->required();
+    devMenu->add_flag("--off", devOff, "Take the developer menu away");
+    std::vector<std::string> friends;
+    CLI::App* friendsCmd = admin->add_subcommand(
+        "friends", "Make two Facebook accounts friends, for the friends' leaderboards (they stay through seed reloads)");
+    friendsCmd->add_option("accounts", friends, "Two Facebook ids or e-mail addresses")->required()->expected(2);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -64,6 +89,19 @@ int main(int argc, char** argv) {
     eng::Log::AddSink(std::make_shared<eng::StreamLogSink>(stderr));
     service.contentDir = contentDir;
     service.receiptKey = receiptKey.empty() ? backend::kDefaultReceiptKey : receiptKey;
+    if (admin->parsed()) {
+        backend::Service db(service);
+        if (!db.IsReady()) return 1;
+        backend::Response answer;
+        if (devMenu->parsed()) {
+            answer = db.Admin("AdminSetDeveloperMenu",
+                              nlohmann::json{{"Player", devPlayer}, {"Enabled", !devOff}}.dump());
+        } else {
+            answer = db.Admin("AdminMakeFacebookFriends", nlohmann::json{{"Friends", friends}}.dump());
+        }
+        std::printf("%s\n", answer.body.c_str());
+        return answer.status == 200 ? 0 : 1;
+    }
     service.maxConnections = static_cast<size_t>(std::max(1, http.threads)) + 1;
 
     backend::Service backendService(service);

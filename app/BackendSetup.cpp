@@ -50,6 +50,7 @@ public:
     CATWALK_OFFLINE_CALL(UnlinkGoogleAccount, UnlinkGoogleAccountRequest, UnlinkGoogleAccountResult)
     CATWALK_OFFLINE_CALL(LinkFacebookAccount, LinkFacebookAccountRequest, LinkFacebookAccountResult)
     CATWALK_OFFLINE_CALL(UnlinkFacebookAccount, UnlinkFacebookAccountRequest, UnlinkFacebookAccountResult)
+    CATWALK_OFFLINE_CALL(GetDesktopSignInCredential, GetDesktopSignInCredentialRequest, GetDesktopSignInCredentialResult)
     CATWALK_OFFLINE_CALL(ValidateGooglePlayPurchase, ValidateGooglePlayPurchaseRequest, ValidateGooglePlayPurchaseResult)
     CATWALK_OFFLINE_CALL(AndroidDevicePushNotificationRegistration, AndroidDevicePushNotificationRegistrationRequest,
                          AndroidDevicePushNotificationRegistrationResult)
@@ -111,6 +112,8 @@ std::unique_ptr<BackendClient> CreateBackendClient(const AppOptions& options, co
     settings.contentDir = contentDir / "backend";
     // The same key and default as catwalk-backend, so receipts of the desktop store validate.
     if (const char* key = std::getenv("CATWALK_RECEIPT_KEY")) settings.receiptKey = key;
+    // The same as catwalk-backend's; without it the database keeps a random one of its own.
+    if (const char* key = std::getenv("CATWALK_IDENTITY_KEY")) settings.identityKey = key;
     auto client = std::make_unique<EmbeddedBackendClient>(mainThread, settings);
     if (!client->IsReady()) {
         eng::Log::Error("Back-end: the embedded back-end could not open " + settings.databasePath + ", playing offline");

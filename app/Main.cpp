@@ -15,6 +15,7 @@
 #endif
 #include "app/Options.h"
 #include "app/Replay.h"
+#include "app/Tours.h"
 #include "bot/AutoPlayer.h"
 #include "bot/RunStart.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,7 @@
 #include "engine/audio/SoftwareMixer.h"
 #include "engine/scene/Scene.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/Device.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Resources.h"
 #include "engine/core/Culture.h"
@@ -300,6 +302,12 @@ int main(int argc, char** argv) {
     // --frames counts every frame of the bot's whole session.
     std::optional<FrameLimit> frameLimit;
     if (opt.autoplay && opt.frames >= 0) frameLimit.emplace(runtime, opt.frames);
+    if (opt.tour == "menus") {
+        const int code = RunMenuTour(runtime, scene, opt);
+        ReportFrameLimit(runtime);
+        eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
+        return code;
+    }
     if (opt.autoplay && (!opt.location.empty() || opt.worldTour)) {
         const int code = RunAutoplaySessions(runtime, scene, opt);
         ReportFrameLimit(runtime);
@@ -337,7 +345,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int64_t frames = opt.frames >= 0 ? opt.frames : 600;
-    for (int64_t i = 0; i < frames; ++i) runtime.Step();
+    for (int64_t i = 0; i < frames; ++i) {
+        runtime.Step();
+        if (runtime.services().device && runtime.services().device->QuitRequested()) break;
+    }
     eng::Log::Info(eng::Cat("catwalk stopping after ", frames, " frames"));
     return 0;
 }

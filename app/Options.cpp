@@ -46,6 +46,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                  "--autoplay)");
     app.add_option("--worldtour-levels", o.worldTourLevels, "World Tour levels the bot wins before it ends the run")
         ->check(CLI::Range(1, 1000));
+    app.add_option("--tour", o.tour,
+                   "The bot tours screens instead of playing levels: \"menus\" = settings (links and unlinks Google "
+                   "and Facebook through their dialogs, sound and music), both leaderboard tabs with both filters, the "
+                   "developer menu (given by the back-end's admin call; over --backend an HTTP back-end needs "
+                   "CATWALK_ADMIN_KEY set to its --admin-key), the pause panel and the first-time flow; one line per step")
+        ->check(CLI::IsMember({"menus"}, CLI::ignore_case));
     app.add_option("--backend", o.backendUrl, "Use the game back-end at this URL (HTTP) instead of the embedded one");
     app.add_flag("--offline", o.offline, "No back-end at all (login fails, the game plays on local data)");
     app.add_option("--data-dir", o.dataDir, "Player data directory (saves, log, embedded back-end database)");
@@ -80,7 +86,8 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     o.seedGiven = seedOpt->count() > 0;
     if (o.seedGiven) ParseSeed(seedText, o.seed);
     if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
-    if (o.autoplayMistakes || !o.location.empty() || o.worldTour) o.autoplay = true;
+    if (o.autoplayMistakes || !o.location.empty() || o.worldTour || !o.tour.empty()) o.autoplay = true;
     for (char& c : o.location) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : o.tour) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return std::nullopt;
 }

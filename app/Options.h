@@ -12,6 +12,7 @@ struct AppOptions {
     std::string location;        // autoplay: play this whole location ("LONDON" ...)
     bool worldTour = false;       // autoplay: a World Tour run (the locations first while it is locked)
     int worldTourLevels = 5;      // World Tour levels the bot wins before it ends the run
+    std::string tour;             // a bot tour of screens instead of levels: "menus" (implies autoplay)
     bool offline = false;
     std::string backendUrl;   // empty: the embedded local back-end
     std::string dataDir;      // empty: $XDG_DATA_HOME/catwalk or ~/.local/share/catwalk

@@ -51,6 +51,37 @@ std::string HmacSha256Base64(std::string_view key, std::string_view data) {
     return out;
 }
 
+std::string Base64UrlEncode(std::string_view bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    while (!out.empty() && out.back() == '=') out.pop_back();
+    for (char& c : out) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    return out;
+}
+
+std::optional<std::string> Base64UrlDecode(std::string_view text) {
+    if (text.size() % 4 == 1) return std::nullopt;
+    std::string padded;
+    padded.reserve(text.size() + 3);
+    for (char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!plain && c != '-' && c != '_') return std::nullopt;
+        padded += c == '-' ? '+' : c == '_' ? '/' : c;
+    }
+    const size_t pad = (4 - padded.size() % 4) % 4;
+    padded.append(pad, '=');
+    std::string out(padded.size() / 4 * 3 + 1, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(padded.data()), static_cast<int>(padded.size()));
+    if (n < 0) return std::nullopt;
+    out.resize(static_cast<size_t>(n) - pad);  // DecodeBlock counts the padding as zero bytes
+    // Only the canonical spelling of those bytes is accepted, so one value has one text.
+    if (Base64UrlEncode(out) != text) return std::nullopt;
+    return out;
+}
+
 bool ConstantTimeEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     return a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;

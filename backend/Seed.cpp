@@ -465,6 +465,8 @@ void ApplyRivals(Connection& db, const Seed& seed) {
                 .Bind(1, r.facebookId)
                 .Bind(2, f)
                 .Run();
+    // The friendships operators made stay.
+    detail::ApplyAdminFriends(db);
 }
 
 void Apply(Connection& db, const Seed& seed) {

@@ -24,6 +24,7 @@ struct CallEntry {
     detail::Handler handler;
     bool needsSession;
     bool writes;
+    bool admin = false;  // an operator's call: in-process, or with the operator key
 };
 
 const std::unordered_map<std::string_view, CallEntry>& Calls() {
@@ -53,6 +54,9 @@ const std::unordered_map<std::string_view, CallEntry>& Calls() {
         {"UnlinkFacebookAccount", {detail::UnlinkFacebookAccount, true, true}},
         {"ValidateGooglePlayPurchase", {detail::ValidateGooglePlayPurchase, true, true}},
         {"AndroidDevicePushNotificationRegistration", {detail::AndroidDevicePushNotificationRegistration, true, true}},
+        {"GetDesktopSignInCredential", {detail::GetDesktopSignInCredential, true, false}},
+        {"AdminSetDeveloperMenu", {detail::AdminSetDeveloperMenu, false, true, true}},
+        {"AdminMakeFacebookFriends", {detail::AdminMakeFacebookFriends, false, true, true}},
     };
     return kCalls;
 }
@@ -118,6 +122,8 @@ struct Service::Impl {
 
     explicit Impl(ServiceSettings s)
         : settings(std::move(s)), pool(settings.databasePath, settings.maxConnections) {}
+
+    Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, bool asOwner);
 
     int64_t Now() const { return settings.now ? settings.now() : SystemNowMs(); }
 
@@ -286,7 +292,7 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
     Impl& s = *impl_;
     if (s.settings.receiptKey.empty()) s.settings.receiptKey = kDefaultReceiptKey;
     s.receipts = receipts ? std::move(receipts) : std::make_unique<HmacReceiptVerifier>(s.settings.receiptKey);
-    s.identities = identities ? std::move(identities) : std::make_unique<LocalIdentityVerifier>();
+    s.identities = std::move(identities);
     if (!s.pool.IsMemory()) {
         std::string why;
         s.writer = Connection::Open(s.settings.databasePath, why);
@@ -298,8 +304,13 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
     try {
         bool opened = s.WithWriter([&](Connection& db) {
             CreateSchema(db);
+            detail::CreateAdminTables(db);
             if (!s.settings.contentDir.empty()) ApplySeedIfChanged(db, s.settings.contentDir);
             s.ReadTitle(db);
+            if (!s.identities) {
+                const std::string key = s.settings.identityKey.empty() ? detail::IdentityKeyOf(db) : s.settings.identityKey;
+                s.identities = std::make_unique<SignedIdentityVerifier>(key, s.settings.now);
+            }
         });
         if (!opened) return;
         s.ready = true;
@@ -338,6 +349,11 @@ const ServiceSettings& Service::Settings() const { return impl_->settings; }
 
 bool Service::IsKnownCall(std::string_view call) { return Calls().count(call) != 0; }
 
+bool Service::IsAdminCall(std::string_view call) {
+    auto found = Calls().find(call);
+    return found != Calls().end() && found->second.admin;
+}
+
 bool Service::ReloadSeedIfChanged() {
     Impl& s = *impl_;
     if (!s.ready || s.settings.contentDir.empty()) return false;
@@ -367,7 +383,16 @@ void Service::Checkpoint() {
 }
 
 Response Service::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket) {
-    Impl& s = *impl_;
+    return impl_->Handle(call, body, sessionTicket, false);
+}
+
+Response Service::Admin(std::string_view call, std::string_view body) {
+    if (!IsAdminCall(call)) return Error(ErrorKind::InvalidAPIEndpoint, "The requested operator call does not exist");
+    return impl_->Handle(call, body, {}, true);
+}
+
+Response Service::Impl::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, bool asOwner) {
+    Impl& s = *this;
     if (!s.ready) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
     auto found = Calls().find(call);
     if (found == Calls().end()) return Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist");
@@ -388,6 +413,12 @@ Response Service::Handle(std::string_view call, std::string_view body, std::stri
         if (tooDeep) return Error(ErrorKind::InvalidRequest, "The request body is nested too deeply");
         if (request.is_discarded() || !request.is_object())
             return Error(ErrorKind::InvalidRequest, "The request body is not a JSON object");
+    }
+    if (entry.admin && !asOwner) {
+        auto key = request.find("SecretKey");
+        const bool allowed = !s.settings.adminKey.empty() && key != request.end() && key->is_string() &&
+                             crypto::ConstantTimeEquals(key->get_ref<const std::string&>(), s.settings.adminKey);
+        if (!allowed) return Error(ErrorKind::APINotEnabledForGameClientAccess, "This API method is for the game's operators only");
     }
 
     if (entry.writes) {

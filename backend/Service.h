@@ -21,6 +21,12 @@ struct ServiceSettings {
     std::filesystem::path contentDir;       // the seed folder (content/backend); empty = no seed
     std::string receiptKey;                 // empty: kDefaultReceiptKey
     std::string googlePlayPackageName;      // receipts must name it; empty accepts any package
+    // Signs the desktop's Google and Facebook sign-ins; empty: a random key kept in the database.
+    // Changing it makes the ids of every linked desktop account new.
+    std::string identityKey;
+    // The operator calls (Admin...) over Handle must carry it as "SecretKey"; empty: refused
+    // there (Admin() in-process needs none).
+    std::string adminKey;
     double sessionLifetimeHours = 24;
     size_t maxConnections = 64;
     // Player data limits.
@@ -51,6 +57,9 @@ public:
     const ServiceSettings& Settings() const;
 
     Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket);
+    // An operator call (AdminSetDeveloperMenu, AdminMakeFacebookFriends) from the service's owner:
+    // the embedded back-end's game and the catwalk-backend admin command. No operator key needed.
+    Response Admin(std::string_view call, std::string_view body);
 
     // Reloads title data, catalog, stores, title settings and rivals when the seed folder's
     // contents differ from the last load. True when a new seed was applied.
@@ -59,6 +68,7 @@ public:
     void Checkpoint();
 
     static bool IsKnownCall(std::string_view call);
+    static bool IsAdminCall(std::string_view call);
 
 private:
     struct Impl;

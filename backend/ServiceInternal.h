@@ -144,6 +144,19 @@ Outcome SubtractUserVirtualCurrency(Context& ctx);
 Outcome PurchaseItem(Context& ctx);
 Outcome ValidateGooglePlayPurchase(Context& ctx);
 
+// The desktop's sign-ins (DesktopSignInCalls.cpp).
+Outcome GetDesktopSignInCredential(Context& ctx);
+// The database's identity key (meta "identity_key"), made at random on first use.
+std::string IdentityKeyOf(Connection& db);
+
+// Operator calls (AdminCalls.cpp).
+Outcome AdminSetDeveloperMenu(Context& ctx);
+Outcome AdminMakeFacebookFriends(Context& ctx);
+// The operator's tables, made when missing (every start).
+void CreateAdminTables(Connection& db);
+// The operator's Facebook friendships into the friend relation (after each seed load).
+void ApplyAdminFriends(Connection& db);
+
 // The text of a JSON value for storage and answers (invalid UTF-8 is replaced, never thrown).
 inline std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 

@@ -87,6 +87,9 @@ const std::vector<Call>& Calls() {
         [](Rig& r) {
             r.client.ValidateGooglePlayPurchase({}, r.OnResult<CM::ValidateGooglePlayPurchaseResult>(), r.OnError());
         },
+        [](Rig& r) {
+            r.client.GetDesktopSignInCredential({}, r.OnResult<CM::GetDesktopSignInCredentialResult>(), r.OnError());
+        },
     };
     return calls;
 }

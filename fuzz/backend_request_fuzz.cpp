@@ -24,7 +24,8 @@ constexpr const char* kCalls[] = {
     "GetUserInventory", "AddUserVirtualCurrency", "SubtractUserVirtualCurrency", "PurchaseItem", "WritePlayerEvent",
     "GetAccountInfo", "GetPlayerProfile", "UpdateUserTitleDisplayName", "AddOrUpdateContactEmail",
     "LinkGoogleAccount", "UnlinkGoogleAccount", "LinkFacebookAccount", "UnlinkFacebookAccount",
-    "ValidateGooglePlayPurchase", "AndroidDevicePushNotificationRegistration", "NoSuchCall"};
+    "ValidateGooglePlayPurchase", "AndroidDevicePushNotificationRegistration", "NoSuchCall",
+    "GetDesktopSignInCredential", "AdminSetDeveloperMenu", "AdminMakeFacebookFriends"};
 constexpr int kRunsPerService = 20000;
 
 struct Rig {

@@ -83,7 +83,8 @@ bool GameController::CanShowRewardedVideo() const {
 // ------------------------------------------------------------------ win
 
 void GameController::WinGame() {
-    if (SoundController* sound = soundCont.get()) sound->PlayMenuMusic();
+    // The menu music again, and the next game song chosen and preloaded for the next level.
+    if (SoundController* sound = soundCont.get()) sound->SwitchToMenuMusic();
     EndOfLevelStep();
     WinGameContinue();
     SendLevelAnalyticsEvent("player_won_level", false);
@@ -329,7 +330,7 @@ void GameController::DoCompletedLocation(bool won) {
 
 void GameController::LoseGame() {
     EndOfLevelStep();
-    if (SoundController* sound = soundCont.get()) sound->PlayMenuMusic();
+    if (SoundController* sound = soundCont.get()) sound->SwitchToMenuMusic();
 
     const RunwayPath* played = playerCont ? playerCont->path.get() : nullptr;
     if (played && played->bonusLevel) {

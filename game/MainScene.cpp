@@ -30,6 +30,7 @@
 #include "game/GameRuntime.h"
 #include "game/NotificationController.h"
 #include "game/SaveGame.h"
+#include "game/SignInDialogs.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
@@ -61,6 +62,8 @@
 #include "ui/LocationCompletedGUI.h"
 #include "ui/LoginMenuGUI.h"
 #include "ui/MainMenuGUI.h"
+#include "ui/MenuWidgets.h"
+#include "ui/PauseGUI.h"
 #include "ui/PopupWindowGUI.h"
 #include "ui/ScreenStyle.h"
 #include "ui/SettingsGUI.h"
@@ -193,6 +196,20 @@ void AddCrowds(eng::Scene& scene, MainScene& ms) {
             }
         }
     }
+}
+
+// The level select's way back to the main menu (its BACK button, which Escape presses): the
+// screen's own "BackButton" when its layout has one, else one at the bottom.
+void ConnectLevelSelectBack(eng::Scene& scene, LevelSelectGUI& levelSelect, GameController& gc) {
+    eng::Object& root = levelSelect.object();
+    eng::Button* back = ButtonNamed(root, "BackButton");
+    if (!back) back = &BackButton(scene, root, root, screen_style::Menu(), 110.0f);
+    if (auto* modal = root.GetComponent<eng::Modal>()) modal->cancelButton = eng::Ref<eng::Button>(back);
+    eng::Ref<GameController> gcRef(&gc);
+    eng::Ref<eng::Object> screen(&root);
+    OnClick(*back, [gcRef, screen] {
+        if (GameController* g = gcRef.get()) g->BackToMainMenu(screen.get());
+    });
 }
 
 void SetFeedbackTexts(FeedbackController& fb) {
@@ -347,6 +364,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.poseTimer = pose.timer;
     ms.drawDetector = pose.drawDetector;
     const TutorialOverlays tutorialOverlays = BuildTutorialOverlays(scene, canvasObj);
+    ms.pause = &PauseGUI::Build(scene, canvasObj, *ms.hud->gameObject(), *ms.soundCont);
     LoginMenuGUI& login = LoginMenuGUI::Build(scene, canvasObj);
     login.gameCont = gcRef;
     ms.loginMenu = login.gameObject();
@@ -397,38 +415,16 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.locationCompleted->locNames = {"London", "Los Angeles", "New York", "Paris"};
     ms.locationCompleted->gameCont = gcRef;
 
-    eng::Ref<eng::Object> mainMenuRef(ms.mainMenu->gameObject());
+    ms.pause->Connect(gc);
+    ConnectLevelSelectBack(scene, *ms.levelSelect, gc);
+    ConnectDesktopSignIns(*services, canvasObj, *ms.playfab);
     eng::Ref<LevelSelectGUI> levelSelectRef(ms.levelSelect);
-    eng::Ref<eng::Object> settingsRef(ms.settings->gameObject());
-    if (eng::Button* b = ButtonNamed(*ms.mainMenu->gameObject(), "PlayButton"))
-        OnClick(*b, [mainMenuRef, levelSelectRef] {
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(false);
-            if (LevelSelectGUI* l = levelSelectRef.get()) {
-                l->Refresh();
-                l->object().SetActive(true);
-            }
-        });
-    if (eng::Button* b = ButtonNamed(*ms.mainMenu->gameObject(), "SettingsButton"))
-        OnClick(*b, [mainMenuRef, gcRef] {
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(false);
-            if (GameController* g = gcRef.get()) g->MainMenuGoToSettings();
-        });
-    if (eng::Button* b = ButtonNamed(*ms.settings->gameObject(), "CloseButton"))
-        OnClick(*b, [mainMenuRef, settingsRef] {
-            if (eng::Object* s = settingsRef.get()) s->SetActive(false);
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(true);
-        });
     for (size_t i = 0; i < ms.levelSelect->locButtons.size(); ++i)
         if (eng::Button* b = ms.levelSelect->locButtons[i].get())
             OnClick(*b, [gcRef, i] {
                 if (GameController* g = gcRef.get())
                     g->LevelSelectPlayOneCityMode(static_cast<GameController::Locations>(i));
             });
-    if (eng::Button* b = ms.levelSelect->backButton.get())
-        OnClick(*b, [mainMenuRef, levelSelectRef] {
-            if (LevelSelectGUI* l = levelSelectRef.get()) l->object().SetActive(false);
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(true);
-        });
     eng::Ref<WardrobeGUI> wardrobeRef(ms.wardrobe);
     if (eng::Button* b = ms.levelSelect->wardrobeButton.get())
         OnClick(*b, [wardrobeRef, levelSelectRef] {
@@ -489,6 +485,9 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     gc.gameGUI = RefTo(ms.hud);
     gc.gameOverGUI = RefTo(ms.gameOver);
     gc.settingsMenu = RefTo(ms.settings);
+    gc.leaderboardMenu = RefTo(ms.leaderboard);
+    gc.debugMenu = RefTo(ms.debugMenu);
+    gc.pauseMenu = RefTo(ms.pause);
     gc.loginMenu = RefTo(ms.loginMenu);
     gc.charSelectMenu = RefTo(ms.charSelectMenu);
     gc.wardrobeGUI = RefTo(ms.wardrobe);

@@ -42,6 +42,7 @@ class LevelSelectGUI;
 class LocationCompletedGUI;
 class MainMenuGUI;
 class NotificationController;
+class PauseGUI;
 class PlayFabWrappers;
 class PlayerController;
 class Recognizer;
@@ -101,6 +102,7 @@ struct MainScene {
     LocationCompletedGUI* locationCompleted = nullptr;
     DebugMenuGUI* debugMenu = nullptr;
     LeaderboardGUI* leaderboard = nullptr;
+    PauseGUI* pause = nullptr;
     WardrobeGUI* wardrobe = nullptr;
     CurrencyStoreGUI* store = nullptr;
     eng::Object* poseScreen = nullptr;

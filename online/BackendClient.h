@@ -73,6 +73,8 @@ public:
         ResultCallback<ClientModels::LinkFacebookAccountResult> onResult, ErrorCallback onError) = 0;
     virtual void UnlinkFacebookAccount(const ClientModels::UnlinkFacebookAccountRequest& request,
         ResultCallback<ClientModels::UnlinkFacebookAccountResult> onResult, ErrorCallback onError) = 0;
+    virtual void GetDesktopSignInCredential(const ClientModels::GetDesktopSignInCredentialRequest& request,
+        ResultCallback<ClientModels::GetDesktopSignInCredentialResult> onResult, ErrorCallback onError) = 0;
     virtual void ValidateGooglePlayPurchase(const ClientModels::ValidateGooglePlayPurchaseRequest& request,
         ResultCallback<ClientModels::ValidateGooglePlayPurchaseResult> onResult, ErrorCallback onError) = 0;
     virtual void AndroidDevicePushNotificationRegistration(const ClientModels::AndroidDevicePushNotificationRegistrationRequest& request,

@@ -52,6 +52,7 @@ void Read(Reader& r, CM::GetPlayerProfileResult& v);
 void Read(Reader& r, CM::UpdateUserTitleDisplayNameResult& v);
 void Read(Reader& r, CM::PurchaseReceiptFulfillment& v);
 void Read(Reader& r, CM::ValidateGooglePlayPurchaseResult& v);
+void Read(Reader& r, CM::GetDesktopSignInCredentialResult& v);
 // Answers without fields.
 void Read(Reader&, CM::UpdatePlayerStatisticsResult&) {}
 void Read(Reader&, CM::AddOrUpdateContactEmailResult&) {}
@@ -406,6 +407,13 @@ void Read(Reader& r, CM::PurchaseReceiptFulfillment& v) {
     r.Number("RecordedTransactionTotal", v.RecordedTransactionTotal);
 }
 void Read(Reader& r, CM::ValidateGooglePlayPurchaseResult& v) { r.List("Fulfillments", v.Fulfillments); }
+void Read(Reader& r, CM::GetDesktopSignInCredentialResult& v) {
+    r.Text("Provider", v.Provider);
+    r.Text("ExternalId", v.ExternalId);
+    r.Text("Name", v.Name);
+    r.Text("Email", v.Email);
+    r.Text("Credential", v.Credential);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing: requests for the wire, answers for log lines.
@@ -621,6 +629,10 @@ json ToJson(const CM::LinkGoogleAccountResult&) { return json::object(); }
 json ToJson(const CM::UnlinkGoogleAccountResult&) { return json::object(); }
 json ToJson(const CM::LinkFacebookAccountResult&) { return json::object(); }
 json ToJson(const CM::UnlinkFacebookAccountResult&) { return json::object(); }
+json ToJson(const CM::GetDesktopSignInCredentialResult& v) {
+    return {{"Provider", v.Provider}, {"ExternalId", v.ExternalId}, {"Name", v.Name}, {"Email", v.Email},
+            {"Credential", v.Credential}};
+}
 json ToJson(const CM::ValidateGooglePlayPurchaseResult& v) { return {{"Fulfillments", ListJson(v.Fulfillments)}}; }
 json ToJson(const CM::AndroidDevicePushNotificationRegistrationResult&) { return json::object(); }
 
@@ -631,7 +643,8 @@ const std::set<std::string>& SecretKeys() {
     static const std::set<std::string> kKeys = {
         "SessionTicket", "EntityToken",  "ServerAuthCode", "AccessToken",  "AuthenticationToken",
         "ReceiptJson",   "Signature",    "DeviceToken",    "AndroidDeviceId", "PlayerSecret",
-        "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json"};
+        "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json",
+        "Credential", "SecretKey"};
     return kKeys;
 }
 
@@ -783,6 +796,9 @@ std::string Encode(const CM::LinkFacebookAccountRequest& r) {
     return Dump(j);
 }
 std::string Encode(const CM::UnlinkFacebookAccountRequest&) { return "{}"; }
+std::string Encode(const CM::GetDesktopSignInCredentialRequest& r) {
+    return Dump(json{{"Provider", r.Provider}, {"Name", r.Name}, {"Email", r.Email}});
+}
 std::string Encode(const CM::ValidateGooglePlayPurchaseRequest& r) {
     json j = {{"ReceiptJson", r.ReceiptJson}, {"Signature", r.Signature}};
     PutText(j, "CurrencyCode", r.CurrencyCode);
@@ -818,6 +834,7 @@ std::string ToLogText(const CM::LinkGoogleAccountResult& a) { return LogText(ToJ
 std::string ToLogText(const CM::UnlinkGoogleAccountResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::LinkFacebookAccountResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::UnlinkFacebookAccountResult& a) { return LogText(ToJson(a)); }
+std::string ToLogText(const CM::GetDesktopSignInCredentialResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::ValidateGooglePlayPurchaseResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::AndroidDevicePushNotificationRegistrationResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::BackendError& e) {
@@ -990,6 +1007,35 @@ void WireBackendClient::Send(const char* call, bool needsSession, std::string bo
              [queue, decode = std::move(decode)](WireReply reply) { queue->Post(decode(std::move(reply))); });
 }
 
+void WireBackendClient::AdminCall(const std::string& call, const std::string& bodyJson,
+                                  std::function<void(bool, const std::string&)> done) {
+    eng::MainThreadQueue* queue = &mainThread_;
+    ExchangeAdmin(call, bodyJson, [queue, call, done = std::move(done)](WireReply reply) {
+        bool ok = false;
+        std::string text;
+        if (!reply.failure.empty()) {
+            text = "Could not reach the back-end: " + reply.failure;
+        } else {
+            const json j = json::parse(reply.body, nullptr, false);
+            ok = reply.httpStatus == 200 && j.is_object() && !j.contains("error");
+            if (ok)
+                text = LogText(j.value("data", json()));
+            else if (j.is_object()) {
+                auto textOf = [&j](const char* key) {
+                    auto it = j.find(key);
+                    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+                };
+                text = eng::Cat(textOf("error"), ": ", textOf("errorMessage"));
+            }
+            else
+                text = eng::Cat("The back-end answered HTTP ", reply.httpStatus);
+        }
+        queue->Post([done, ok, text] {
+            if (done) done(ok, text);
+        });
+    });
+}
+
 void WireBackendClient::LoginWithAndroidDeviceID(const CM::LoginWithAndroidDeviceIDRequest& request,
                                                  ResultCallback<CM::LoginResult> onResult, ErrorCallback onError) {
     Send("LoginWithAndroidDeviceID", false, BackendCodec::Encode(request),
@@ -1026,6 +1072,7 @@ CATWALK_WIRE_CALL(LinkGoogleAccount, LinkGoogleAccountRequest, LinkGoogleAccount
 CATWALK_WIRE_CALL(UnlinkGoogleAccount, UnlinkGoogleAccountRequest, UnlinkGoogleAccountResult)
 CATWALK_WIRE_CALL(LinkFacebookAccount, LinkFacebookAccountRequest, LinkFacebookAccountResult)
 CATWALK_WIRE_CALL(UnlinkFacebookAccount, UnlinkFacebookAccountRequest, UnlinkFacebookAccountResult)
+CATWALK_WIRE_CALL(GetDesktopSignInCredential, GetDesktopSignInCredentialRequest, GetDesktopSignInCredentialResult)
 CATWALK_WIRE_CALL(ValidateGooglePlayPurchase, ValidateGooglePlayPurchaseRequest, ValidateGooglePlayPurchaseResult)
 CATWALK_WIRE_CALL(AndroidDevicePushNotificationRegistration, AndroidDevicePushNotificationRegistrationRequest,
                   AndroidDevicePushNotificationRegistrationResult)

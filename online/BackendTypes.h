@@ -409,6 +409,22 @@ struct UnlinkFacebookAccountRequest {};
 
 struct UnlinkFacebookAccountResult {};
 
+// The local back-end stands in for Google's and Facebook's sign-in servers on the desktop: it
+// issues a signed server auth code or access token for the player the sign-in dialog named.
+struct GetDesktopSignInCredentialRequest {
+    std::string Provider;  // "Google" or "Facebook"
+    std::string Name;
+    std::string Email;
+};
+
+struct GetDesktopSignInCredentialResult {
+    std::string Provider;
+    std::string ExternalId;  // the Google or Facebook user id
+    std::string Name;
+    std::string Email;
+    std::string Credential;  // secret: the server auth code or access token
+};
+
 // ---- platform ----
 
 struct ValidateGooglePlayPurchaseRequest {

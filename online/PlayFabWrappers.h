@@ -18,6 +18,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
+#include "engine/platform/DesktopSignIn.h"
 #include "engine/scene/Component.h"
 #include "online/BackendTypes.h"
 #include "online/PlayFabRecords.h"
@@ -117,6 +118,11 @@ public:
     void UpdateContactEmail(const std::string& email);
     void OnFacebookLoggedIn(const std::optional<eng::FacebookLoginResult>& result);
     void GetFacebookInfo(const eng::FacebookGraphResult& result);
+    // The desktop's Google and Facebook sign-ins get their credentials here: the back-end issues
+    // a signed server auth code or access token for the player the sign-in dialog named. done
+    // gets nothing (after a log line) without a login or when the back-end refuses.
+    void IssueDesktopSignIn(eng::SignInKind kind, const eng::SignInAnswer& who,
+                            std::function<void(std::optional<eng::SignInIdentity>)> done);
 
     // --- Rewarded video ads (PlayFabWrappersAds.cpp) ---
     void ShowRewardedVideoAd(const std::string& placementName);

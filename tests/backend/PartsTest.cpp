@@ -68,19 +68,73 @@ TEST(Crypto, RandomIdsAreHexAndDistinct) {
     EXPECT_EQ(a.find_first_not_of("0123456789ABCDEF"), std::string::npos);
 }
 
-TEST(LocalIdentityVerifier, TheSameTokenNamesTheSameAccount) {
-    backend::LocalIdentityVerifier v;
-    auto a = v.VerifyFacebook("token-a"), again = v.VerifyFacebook("token-a"), b = v.VerifyFacebook("token-b");
-    ASSERT_TRUE(a && again && b);
-    EXPECT_EQ(a->id, again->id);
-    EXPECT_NE(a->id, b->id);
-    EXPECT_EQ(a->id.size(), 16u);
-    EXPECT_EQ(a->id.find_first_not_of("0123456789"), std::string::npos);
-    // The same secret gives different ids on the two platforms.
-    EXPECT_NE(v.VerifyGoogle("token-a")->id.substr(0, 16), a->id);
-    EXPECT_FALSE(v.VerifyFacebook(""));
-    EXPECT_FALSE(v.VerifyGoogle("has space"));
-    EXPECT_FALSE(v.VerifyGoogle(std::string(5000, 'x')));
+TEST(SignedIdentityVerifier, IssuedCredentialsNameTheirPlayerAndNothingElsePasses) {
+    using backend::IdentityProvider;
+    int64_t now = 1'700'000'000'000;
+    const backend::SignedIdentityVerifier v("identity-key-for-tests-0123", [&] { return now; });
+    auto google = v.Issue(IdentityProvider::Google, "Ada", "Ada@Example.com ");
+    auto facebook = v.Issue(IdentityProvider::Facebook, "Ada", "ada@example.com");
+    ASSERT_TRUE(google && facebook);
+    // The same e-mail, however written, is the same account on every device; ids are digits.
+    EXPECT_EQ(google->identity.id, v.IdFor(IdentityProvider::Google, "ada@example.com"));
+    EXPECT_EQ(google->identity.id.size(), 21u);
+    EXPECT_EQ(facebook->identity.id.size(), 16u);
+    EXPECT_EQ(google->identity.id.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_NE(google->identity.id.substr(0, 16), facebook->identity.id);
+    EXPECT_NE(v.IdFor(IdentityProvider::Google, "bob@example.com"), google->identity.id);
+    auto who = v.VerifyGoogle(google->credential);
+    ASSERT_TRUE(who);
+    EXPECT_EQ(who->id, google->identity.id);
+    EXPECT_EQ(who->name, "Ada");
+    EXPECT_EQ(who->email, "ada@example.com");
+    ASSERT_TRUE(v.VerifyFacebook(facebook->credential));
+
+    // Another key's ids and credentials are others.
+    const backend::SignedIdentityVerifier other("another-identity-key-456789", [&] { return now; });
+    EXPECT_NE(other.IdFor(IdentityProvider::Google, "ada@example.com"), google->identity.id);
+
+    std::string flipped = google->credential;
+    flipped[flipped.find('.') + 3] ^= 1;  // a changed payload
+    const std::string payload = google->credential.substr(0, google->credential.rfind('.'));
+    struct Case {
+        const char* what;
+        std::string credential;
+        bool asGoogle;
+    };
+    const Case refused[] = {
+        {"a made-up code", "SECRET-AUTH-CODE", true},
+        {"empty", "", true},
+        {"a Facebook token as a Google code", facebook->credential, true},
+        {"a Google code as a Facebook token", google->credential, false},
+        {"a changed payload", flipped, true},
+        {"no signature", payload, true},
+        {"a signature of another key", other.Issue(IdentityProvider::Google, "Ada", "ada@example.com")->credential, true},
+        {"too long", google->credential + std::string(5000, 'x'), true},
+        {"one part too many", google->credential + ".x", true},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.asGoogle ? v.VerifyGoogle(c.credential) : v.VerifyFacebook(c.credential));
+    }
+
+    // Google codes last minutes, Facebook tokens weeks.
+    now += backend::SignedIdentityVerifier::kGoogleCodeLifetimeMs;
+    EXPECT_FALSE(v.VerifyGoogle(google->credential));
+    EXPECT_TRUE(v.VerifyFacebook(facebook->credential));
+    now += backend::SignedIdentityVerifier::kFacebookTokenLifetimeMs;
+    EXPECT_FALSE(v.VerifyFacebook(facebook->credential));
+}
+
+TEST(Crypto, UrlSafeBase64RoundTripsAndRefusesOtherTexts) {
+    for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
+                                    std::string("\xfb\xff\x00\x3e", 4)}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string text = backend::crypto::Base64UrlEncode(bytes);
+        EXPECT_EQ(text.find_first_of("+/="), std::string::npos);
+        EXPECT_EQ(backend::crypto::Base64UrlDecode(text), bytes);
+    }
+    for (const char* text : {"a", "ab+c", "ab/c", "abc=", "Zm9=", "Zm9vY"})
+        EXPECT_FALSE(backend::crypto::Base64UrlDecode(text)) << text;
 }
 
 TEST(ApiError, NamesNumbersAndStatusesFollowTheHostedService) {

@@ -260,14 +260,19 @@ TEST_F(ServiceTest, StoresNoSecretInTheClear) {
     Make(db);
     const std::string device = "device-id-4f9c2e-secret";
     std::string ticket = Login(device)["SessionTicket"];
-    Ok("LinkFacebookAccount", {{"AccessToken", "fb-access-token-secret-77"}}, ticket);
-    Ok("LinkGoogleAccount", {{"ServerAuthCode", "google-auth-code-secret-88"}}, ticket);
+    auto credential = [&](const char* provider) {
+        return Ok("GetDesktopSignInCredential", {{"Provider", provider}, {"Name", "Ada"}, {"Email", "ada@example.com"}},
+                  ticket)["Credential"]
+            .get<std::string>();
+    };
+    const std::string fbToken = credential("Facebook"), googleCode = credential("Google");
+    Ok("LinkFacebookAccount", {{"AccessToken", fbToken}}, ticket);
+    Ok("LinkGoogleAccount", {{"ServerAuthCode", googleCode}}, ticket);
     Ok("AndroidDevicePushNotificationRegistration", {{"DeviceToken", "push-token-secret-99"}}, ticket);
     service.reset();
     std::string bytes = backendtest::ReadFile(db) + backendtest::ReadFile(db + "-wal");
     ASSERT_FALSE(bytes.empty());
-    for (const std::string& secret : {ticket, device, std::string("fb-access-token-secret-77"),
-                                      std::string("google-auth-code-secret-88"), std::string("push-token-secret-99")})
+    for (const std::string& secret : {ticket, device, fbToken, googleCode, std::string("push-token-secret-99")})
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
 }
 

@@ -59,6 +59,14 @@ protected:
     }
     CM::LoginResult Login() { return Login(*client, "device-main"); }
 
+    // What the back-end issues the desktop's sign-in for a player (the client must be logged in).
+    std::string Credential(WireBackendClient& c, const char* provider, const std::string& email) {
+        CM::GetDesktopSignInCredentialRequest r{provider, "Ada", email};
+        auto o = Await(queue, c, &C::GetDesktopSignInCredential, r);
+        EXPECT_TRUE(o.ok()) << (o.error ? o.error->GenerateErrorReport() : "");
+        return o.ok() ? o.result->Credential : std::string();
+    }
+
     int32_t Balance(WireBackendClient& c, const std::string& code) {
         auto o = Await(queue, c, &C::GetUserInventory, CM::GetUserInventoryRequest{});
         return o.ok() ? o.result->VirtualCurrency[code] : -1;
@@ -407,7 +415,7 @@ TEST_P(TransportTest, FriendLeaderboardComesFromFacebookLinks) {
     EXPECT_EQ(alone.result->Leaderboard[0].PlayFabId, client->PlayFabId());
 
     CM::LinkFacebookAccountRequest link;
-    link.AccessToken = "facebook-token-main";
+    link.AccessToken = Credential(*client, "Facebook", "main@example.com");
     ASSERT_TRUE(Await(queue, *client, &C::LinkFacebookAccount, link).ok());
     auto friends = Await(queue, *client, &C::GetFriendLeaderboardAroundPlayer, req);
     ASSERT_TRUE(friends.ok());
@@ -564,21 +572,23 @@ TEST_P(TransportTest, ForceLinkMovesALinkAndNoForceRefuses) {
     Login();
     auto second = NewClient();
     Login(*second, "device-second");
-    CM::LinkGoogleAccountRequest link{"google-code-1", true};
+    CM::LinkGoogleAccountRequest link{Credential(*client, "Google", "one@example.com"), true};
     ASSERT_TRUE(Await(queue, *client, &C::LinkGoogleAccount, link).ok());
     auto info = Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{});
     ASSERT_TRUE(info.result->AccountInfo->GoogleInfo.has_value());
     EXPECT_FALSE(info.result->AccountInfo->GoogleInfo->GoogleId.empty());
     EXPECT_TRUE(Await(queue, *client, &C::LinkGoogleAccount, link).ok());  // linking again is fine
 
-    CM::LinkGoogleAccountRequest noForce{"google-code-1", std::nullopt};
+    // The same e-mail from the other device: the same Google account, already linked.
+    CM::LinkGoogleAccountRequest noForce{Credential(*second, "Google", "One@Example.com"), std::nullopt};
     ExpectError(Await(queue, *second, &C::LinkGoogleAccount, noForce), "LinkedAccountAlreadyClaimed", 1012,
                 "LinkGoogleAccount");
     ASSERT_TRUE(Await(queue, *second, &C::LinkGoogleAccount, link).ok());
     EXPECT_FALSE(Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{}).result->AccountInfo->GoogleInfo);
     EXPECT_TRUE(Await(queue, *second, &C::GetAccountInfo, CM::GetAccountInfoRequest{}).result->AccountInfo->GoogleInfo);
 
-    ExpectError(Await(queue, *second, &C::LinkGoogleAccount, CM::LinkGoogleAccountRequest{"google-code-2", false}),
+    ExpectError(Await(queue, *second, &C::LinkGoogleAccount,
+                      CM::LinkGoogleAccountRequest{Credential(*second, "Google", "two@example.com"), false}),
                 "AccountAlreadyLinked", 1011, "LinkGoogleAccount");
     ExpectError(Await(queue, *client, &C::UnlinkGoogleAccount, CM::UnlinkGoogleAccountRequest{}), "AccountNotLinked", 1014,
                 "UnlinkGoogleAccount");
@@ -586,7 +596,7 @@ TEST_P(TransportTest, ForceLinkMovesALinkAndNoForceRefuses) {
     ExpectError(Await(queue, *client, &C::LinkGoogleAccount, CM::LinkGoogleAccountRequest{"", true}), "InvalidParams",
                 1000, "LinkGoogleAccount");
 
-    CM::LinkFacebookAccountRequest fb{"facebook-token-1", std::nullopt};
+    CM::LinkFacebookAccountRequest fb{Credential(*client, "Facebook", "one@example.com"), std::nullopt};
     ASSERT_TRUE(Await(queue, *client, &C::LinkFacebookAccount, fb).ok());
     auto withFb = Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{});
     ASSERT_TRUE(withFb.result->AccountInfo->FacebookInfo.has_value());
@@ -597,6 +607,41 @@ TEST_P(TransportTest, ForceLinkMovesALinkAndNoForceRefuses) {
     ExpectError(Await(queue, *client, &C::UnlinkFacebookAccount, CM::UnlinkFacebookAccountRequest{}), "AccountNotLinked",
                 1014, "UnlinkFacebookAccount");
     EXPECT_TRUE(Await(queue, *second, &C::UnlinkFacebookAccount, CM::UnlinkFacebookAccountRequest{}).ok());
+}
+
+TEST_P(TransportTest, DesktopSignInsAreIssuedToLoggedInPlayersAndMadeUpCodesLinkNothing) {
+    // Before a login: nothing is issued.
+    ExpectError(Await(queue, *client, &C::GetDesktopSignInCredential,
+                      CM::GetDesktopSignInCredentialRequest{"Google", "Ada", "ada@example.com"}),
+                "NotAuthenticated", 1074, "GetDesktopSignInCredential");
+    Login();
+    struct Case {
+        const char* what;
+        CM::GetDesktopSignInCredentialRequest request;
+    };
+    for (const Case& c : {Case{"an unknown provider", {"MySpace", "Ada", "ada@example.com"}},
+                          Case{"no name", {"Google", "", "ada@example.com"}},
+                          Case{"not an e-mail address", {"Facebook", "Ada", "ada at example"}}}) {
+        SCOPED_TRACE(c.what);
+        ExpectError(Await(queue, *client, &C::GetDesktopSignInCredential, c.request), "InvalidParams", 1000,
+                    "GetDesktopSignInCredential");
+    }
+    auto issued = Await(queue, *client, &C::GetDesktopSignInCredential,
+                        CM::GetDesktopSignInCredentialRequest{"Facebook", "Ada", "Ada@Example.com"});
+    ASSERT_TRUE(issued.ok());
+    EXPECT_EQ(issued.result->Provider, "Facebook");
+    EXPECT_EQ(issued.result->Email, "ada@example.com");
+    EXPECT_EQ(issued.result->ExternalId.size(), 16u);
+
+    ExpectError(Await(queue, *client, &C::LinkGoogleAccount, CM::LinkGoogleAccountRequest{"made-up-code", true}),
+                "InvalidGoogleToken", 1026, "LinkGoogleAccount");
+    ExpectError(Await(queue, *client, &C::LinkFacebookAccount, CM::LinkFacebookAccountRequest{"made-up-token", true}),
+                "InvalidFacebookToken", 1013, "LinkFacebookAccount");
+    ASSERT_TRUE(Await(queue, *client, &C::LinkFacebookAccount, CM::LinkFacebookAccountRequest{issued.result->Credential, true}).ok());
+    auto info = Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{});
+    ASSERT_TRUE(info.ok() && info.result->AccountInfo && info.result->AccountInfo->FacebookInfo);
+    EXPECT_EQ(info.result->AccountInfo->FacebookInfo->FacebookId, issued.result->ExternalId);
+    EXPECT_EQ(info.result->AccountInfo->FacebookInfo->FullName, "Ada");
 }
 
 TEST_P(TransportTest, ReceiptsCreditTheirBundleOncePerOrder) {

@@ -22,14 +22,16 @@ namespace backendtest {
 
 class BackendProcess {
 public:
-    BackendProcess() {
+    // extra: more arguments (an --admin-key); content: the seed folder (default: the test seed).
+    explicit BackendProcess(std::vector<std::string> extra = {}, std::filesystem::path content = SeedDir()) {
         std::string binary = std::string(CATWALK_BINARY_DIR) + "/app/catwalk-backend";
         std::vector<std::string> args = {binary,
                                          "--port", "0",
                                          "--db", dir_.File("backend.db"),
-                                         "--content", SeedDir().string(),
+                                         "--content", content.string(),
                                          "--receipt-key", kReceiptKey,
                                          "--threads", "48"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -84,6 +86,7 @@ public:
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string errors() const { return ReadFile(dir_.path() / "stderr.txt"); }
+    std::string database() const { return dir_.File("backend.db"); }
 
 private:
     TempDir dir_;

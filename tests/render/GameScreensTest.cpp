@@ -79,16 +79,22 @@ TEST_F(GameScreens, MainMenu) {
     ASSERT_TRUE(g.main().mainMenu->object().activeInHierarchy());
     const Picture p = Shoot("game_main_menu");
     EXPECT_GT(p.DistinctColours(), 20);
-    for (const char* name : {"PlayButton", "SettingsButton"}) {
+    // PLAY in pink, the other choices in the menu's plum, every caption readable.
+    for (const char* name : {"PlayButton", "WardrobeButton", "LeaderboardButton", "StoreButton", "SettingsButton", "QuitButton"}) {
+        SCOPED_TRACE(name);
         const eng::Object* button = g.main().mainMenu->object().FindDescendant(name);
-        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(button);
         const eng::Rect r = RectOf(*button);
-        EXPECT_GT(r.width(), 200.0f) << name;
-        EXPECT_GT(p.Share(r, Pinkish), 0.6f) << name;  // the pink button
-        EXPECT_GT(p.Share(r, Whitish), 0.01f) << name;  // its caption
+        EXPECT_GT(r.width(), 200.0f);
+        const bool play = std::string(name) == "PlayButton";
+        EXPECT_EQ(p.Share(r, Pinkish) > 0.6f, play);
+        EXPECT_GT(p.Share(r, Whitish), 0.01f);  // its caption
     }
-    // The menu's dark backdrop over the stage, away from the buttons.
-    EXPECT_GT(p.Share(eng::Rect{Vector2(10.0f, 700.0f), Vector2(100.0f, 900.0f)}, Darkish), 0.95f);
+    const eng::Object* title = g.main().mainMenu->object().FindDescendant("Title");
+    ASSERT_TRUE(title);
+    EXPECT_GT(p.Share(RectOf(*title), Pinkish), 0.1f) << "the title's letters";
+    // The menu's dark backdrop over the stage, beside the buttons.
+    EXPECT_GT(p.Share(eng::Rect{Vector2(10.0f, 380.0f), Vector2(90.0f, 560.0f)}, Darkish), 0.95f);
 }
 
 TEST_F(GameScreens, ALevelInProgressShowsTheRunwayTheModelObstaclesAndTheHud) {

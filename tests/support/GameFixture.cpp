@@ -40,7 +40,9 @@ bool GameFixture::StepUntil(const std::function<bool()>& pred, int maxFrames) {
 }
 
 bool GameFixture::StartRun(GameController::Locations location, int32_t level) {
-    if (runtime_->frameCount() == 0) Step();
+    // The start-up's first answers (a failed login's "Offline" popup) come on the second frame; a
+    // player answers them before reaching a level, as StartLevelRun does.
+    while (runtime_->frameCount() < 2) Step();
     return StartLevelRun(gc(), runner(), location, level);
 }
 

@@ -63,7 +63,8 @@ public:
     // Steps until pred holds (checked before each frame); false when maxFrames passed first.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames);
     // Starts a run of a level (level set-up and level start, or the runner directly where
-    // those are not there yet); runs the first frame first when it has not run.
+    // those are not there yet); runs the first two frames first when they have not run, so the
+    // popups of the start-up have come (and are answered, as a player would).
     bool StartRun(GameController::Locations location, int32_t level);
 
     // Touches through the real input path (screen pixels, y up), stepping the frames they take.

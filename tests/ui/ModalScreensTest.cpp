@@ -164,9 +164,12 @@ TEST(ModalScreens, TheMainMenuWorksWithTheKeyboard) {
     w.Key(eng::Key::DownArrow);
     ASSERT_TRUE(nav.focusedObject());
     EXPECT_EQ(nav.focusedObject()->name(), "PlayButton");
-    w.Key(eng::Key::Tab);
-    EXPECT_EQ(nav.focusedObject()->name(), "SettingsButton");
-    w.Key(eng::Key::UpArrow);
+    // Down the column and round again: every choice of the menu in reading order.
+    for (const char* name : {"WardrobeButton", "LeaderboardButton", "StoreButton", "SettingsButton", "QuitButton",
+                             "PlayButton"}) {
+        w.Key(eng::Key::Tab);
+        EXPECT_EQ(nav.focusedObject()->name(), name);
+    }
     w.Key(eng::Key::Return);  // PLAY, through its click
     EXPECT_FALSE(w.ms().mainMenu->object().activeInHierarchy());
     EXPECT_TRUE(w.ms().levelSelect->object().activeInHierarchy());
