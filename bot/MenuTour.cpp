@@ -1,7 +1,9 @@
 #include "bot/MenuTour.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -76,11 +78,19 @@ private:
         if (!FrameLimit::Reached(rt_)) eng::Log::Error("MenuTour: " + why);
         return false;
     }
-    // Counted in frames (60 a second), as game time stands still while a level is paused.
+    // Counted in frames (60 a second), as game time stands still while a level is paused; and,
+    // since a headless run's frames take microseconds, in real time too, so a back-end over HTTP
+    // gets as long as it would in a window. Once the frames are spent it waits a millisecond a frame.
     bool Until(const std::function<bool()>& pred, const std::string& what) {
         const int64_t last = rt_.frameCount() + static_cast<int64_t>(options_.maxSecondsPerStep * 60.0);
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                  std::chrono::duration<double>(options_.maxSecondsPerStep));
         while (!pred()) {
-            if (rt_.frameCount() > last) return Fail(what + " did not happen");
+            if (rt_.frameCount() > last) {
+                if (std::chrono::steady_clock::now() > deadline) return Fail(what + " did not happen");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             if (!BotStep(rt_)) return Fail("the frame limit came first");
         }
         return true;
