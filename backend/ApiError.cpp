@@ -47,8 +47,11 @@ const ErrorInfo& Info(ErrorKind kind) {
         {"LeaderboardVersionNotAvailable", 1277, 400},
         {"StatisticValueAggregationOverflow", 1308, 400},
         {"DuplicateKeys", 1509, 400},
+        {"OverLimit", 1214, 400},
+        {"APIConcurrentRequestLimitExceeded", 1342, 429},
     };
-    static_assert(sizeof kTable / sizeof kTable[0] == static_cast<size_t>(ErrorKind::DuplicateKeys) + 1);
+    static_assert(sizeof kTable / sizeof kTable[0] ==
+                  static_cast<size_t>(ErrorKind::APIConcurrentRequestLimitExceeded) + 1);
     return kTable[static_cast<size_t>(kind)];
 }
 
@@ -78,6 +81,7 @@ std::string ErrorEnvelope(const ApiError& error) {
                         {"errorCode", info.code},
                         {"errorMessage", error.message}};
     if (!error.details.empty()) j["errorDetails"] = error.details;
+    if (error.retryAfterSeconds > 0) j["retryAfterSeconds"] = error.retryAfterSeconds;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

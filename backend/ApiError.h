@@ -49,6 +49,8 @@ enum class ErrorKind {
     LeaderboardVersionNotAvailable,
     StatisticValueAggregationOverflow,
     DuplicateKeys,
+    OverLimit,
+    APIConcurrentRequestLimitExceeded,
 };
 
 struct ErrorInfo {
@@ -65,6 +67,7 @@ struct ApiError {
     ErrorKind kind = ErrorKind::InternalServerError;
     std::string message;
     std::map<std::string, std::vector<std::string>> details;  // errorDetails; left out when empty
+    int retryAfterSeconds = 0;  // throttling answers (429) only; left out when 0
 };
 
 // {"code":..,"status":..,"error":..,"errorCode":..,"errorMessage":..[,"errorDetails":{..}]}

@@ -1,6 +1,8 @@
 #include "backend/Schema.h"
 
 #include "backend/Database.h"
+#include "backend/Leaderboard.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 
 namespace backend {
@@ -47,11 +49,14 @@ CREATE TABLE IF NOT EXISTS title_data (
 CREATE TABLE IF NOT EXISTS currencies (
   code TEXT PRIMARY KEY,
   display_name TEXT,
-  initial_deposit INTEGER NOT NULL DEFAULT 0
+  initial_deposit INTEGER NOT NULL DEFAULT 0,
+  max_add_per_call INTEGER,
+  max_add_per_hour INTEGER
 );
 CREATE TABLE IF NOT EXISTS statistic_definitions (
   name TEXT PRIMARY KEY,
-  aggregation TEXT NOT NULL
+  aggregation TEXT NOT NULL,
+  max_value INTEGER
 );
 CREATE TABLE IF NOT EXISTS catalog_items (
   catalog_version TEXT NOT NULL,
@@ -89,6 +94,14 @@ CREATE TABLE IF NOT EXISTS statistics (
   PRIMARY KEY (player_id, name)
 ) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS statistics_rank ON statistics(name, value DESC, updated_ms, player_id);
+-- Count tree over the statistics' rank keys (backend/Leaderboard.h): derived data, rebuilt on upgrade.
+CREATE TABLE IF NOT EXISTS statistic_ranks (
+  name TEXT NOT NULL,
+  depth INTEGER NOT NULL,
+  prefix INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (name, depth, prefix)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS balances (
   player_id TEXT NOT NULL REFERENCES players(id),
   code TEXT NOT NULL,
@@ -111,6 +124,14 @@ CREATE TABLE IF NOT EXISTS inventory (
   remaining_uses INTEGER
 );
 CREATE INDEX IF NOT EXISTS inventory_player ON inventory(player_id);
+-- Currency added by game clients per player and minute, kept for an hour when the title caps it.
+CREATE TABLE IF NOT EXISTS currency_grants (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  code TEXT NOT NULL,
+  minute INTEGER NOT NULL,
+  amount INTEGER NOT NULL,
+  PRIMARY KEY (player_id, code, minute)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS purchases (
   id INTEGER PRIMARY KEY,
   player_id TEXT NOT NULL REFERENCES players(id),
@@ -174,8 +195,20 @@ void CreateSchema(Connection& db) {
                                                  kSchemaVersion));
     if (version == kSchemaVersion) return;
     Transaction t(db, true);
+    if (version == 1) {
+        // Title bounds and the leaderboards' count tree; the seed is applied again so the new
+        // columns get its values.
+        db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_call INTEGER");
+        db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_hour INTEGER");
+        db.Exec("ALTER TABLE statistic_definitions ADD COLUMN max_value INTEGER");
+        db.Exec("DELETE FROM meta WHERE key = 'seed_hash'");
+    }
     db.Exec(kSchema);
-    db.Exec("PRAGMA user_version=1");
+    if (version == 1) {
+        RebuildBoards(db);
+        eng::Log::Info("backend: database schema upgraded from 1 to 2");
+    }
+    db.Exec("PRAGMA user_version=2");
     t.Commit();
 }
 

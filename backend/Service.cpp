@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <semaphore>
 #include <shared_mutex>
 #include <thread>
 #include <unordered_map>
 
 #include "backend/Crypto.h"
+#include "backend/RequestBody.h"
 #include "backend/Schema.h"
 #include "backend/Seed.h"
 #include "backend/ServiceInternal.h"
@@ -57,7 +60,6 @@ const std::unordered_map<std::string_view, CallEntry>& Calls() {
     return kCalls;
 }
 
-constexpr int kMaxJsonDepth = 64;
 constexpr size_t kMaxTicketLength = 256;
 constexpr size_t kMaxCachedSessions = 100'000;
 constexpr std::chrono::milliseconds kCheckpointInterval{250};
@@ -78,9 +80,10 @@ struct Service::Impl {
     ServiceSettings settings;
     std::unique_ptr<ReceiptVerifier> receipts;
     std::unique_ptr<IdentityVerifier> identities;
-    ConnectionPool pool;
-    // Writes run one at a time under this lock, on one connection whose page cache no other
-    // writer of this process invalidates. An in-memory database has only the pool's connection.
+    ConnectionPool pool;  // reads, each on a connection of its own (WAL lets them run in parallel)
+    // SQLite has one writer at a time: the batch leader (below) or a seed reload, on one
+    // connection whose page cache no other writer of this process invalidates. An in-memory
+    // database has only the pool's connection.
     std::mutex writeLock;
     std::unique_ptr<Connection> writer;
     bool ready = false;
@@ -96,19 +99,21 @@ struct Service::Impl {
     std::unordered_map<std::string, Session> sessions;  // by ticket digest
 
     // Writes queue here and run in batches, one transaction per batch (group commit): each call
-    // is a savepoint of its own, and no answer leaves before its batch is committed.
+    // is a savepoint of its own, and no answer leaves before its batch is committed. The first
+    // caller to find no batch running leads one; the others sleep on their own semaphore until
+    // their answer is ready or they are asked to lead the next batch, so nothing wakes all.
     struct WriteJob {
         const CallEntry* entry;
         std::string_view call;
         const json* request;
-        std::string_view ticket;
+        std::string player;  // the session's player, resolved before queueing
         Response answer;
-        bool done = false;
+        bool lead = false;
+        std::binary_semaphore wake{0};
     };
     std::mutex queueMutex;
-    std::condition_variable queueChanged;
-    std::vector<WriteJob*> writeQueue;
-    bool batchRunning = false;
+    std::deque<WriteJob*> writeQueue;
+    bool leading = false;
 
     // Checkpoints of a file database, off the request path.
     std::thread checkpointer;
@@ -146,8 +151,9 @@ struct Service::Impl {
         return true;
     }
 
-    // The player behind a ticket, or the error to answer.
-    std::optional<std::string> PlayerFor(std::string_view ticket, Connection& db, int64_t now, ApiError& error) {
+    // The player behind a ticket, or the error to answer. Reads the database (on `db`, or on a
+    // connection of the pool when null) only when the ticket is not in the cache.
+    std::optional<std::string> PlayerFor(std::string_view ticket, Connection* db, int64_t now, ApiError& error) {
         if (ticket.empty()) {
             error = detail::Fail(ErrorKind::NotAuthenticated, "This API method does not allow anonymous callers.");
             return std::nullopt;
@@ -162,7 +168,16 @@ struct Service::Impl {
             auto it = sessions.find(digest);
             if (it != sessions.end() && it->second.expiresMs > now) return it->second.playerId;
         }
-        auto st = db.Prepare("SELECT player_id, expires_ms FROM sessions WHERE ticket_hash = ?1");
+        std::optional<ConnectionPool::Lease> lease;
+        if (!db) {
+            lease.emplace(pool.Acquire());
+            if (!*lease) {
+                error = detail::Fail(ErrorKind::ServiceUnavailable, "The back-end database is not available");
+                return std::nullopt;
+            }
+            db = &**lease;
+        }
+        auto st = db->Prepare("SELECT player_id, expires_ms FROM sessions WHERE ticket_hash = ?1");
         st.Bind(1, digest);
         if (!st.Step()) {
             error = detail::Fail(ErrorKind::InvalidSessionTicket, "Invalid session ticket");
@@ -183,34 +198,39 @@ struct Service::Impl {
     Response SubmitWrite(WriteJob& job) {
         std::unique_lock lock(queueMutex);
         writeQueue.push_back(&job);
-        while (!job.done) {
-            if (batchRunning || writeQueue.empty()) {
-                queueChanged.wait(lock);
-                continue;
-            }
-            // Lead one batch, then hand over.
-            batchRunning = true;
-            size_t take = std::min(writeQueue.size(), kMaxBatch);
-            std::vector<WriteJob*> batch(writeQueue.begin(), writeQueue.begin() + static_cast<std::ptrdiff_t>(take));
-            writeQueue.erase(writeQueue.begin(), writeQueue.begin() + static_cast<std::ptrdiff_t>(take));
+        if (leading) {
             lock.unlock();
-            size_t finished = RunBatch(batch);
+            job.wake.acquire();
+            if (!job.lead) return std::move(job.answer);
             lock.lock();
-            // Calls the batch did not reach go back to the front of the queue.
-            writeQueue.insert(writeQueue.begin(), batch.begin() + static_cast<std::ptrdiff_t>(finished), batch.end());
-            batchRunning = false;
-            queueChanged.notify_all();
         }
-        return std::move(job.answer);
+        // This job is at the front of the queue: lead one batch of it and the calls behind it.
+        leading = true;
+        size_t take = std::min(writeQueue.size(), kMaxBatch);
+        std::vector<WriteJob*> batch(writeQueue.begin(), writeQueue.begin() + static_cast<std::ptrdiff_t>(take));
+        writeQueue.erase(writeQueue.begin(), writeQueue.begin() + static_cast<std::ptrdiff_t>(take));
+        lock.unlock();
+        size_t finished = RunBatch(batch);  // at least this job, which comes first
+        lock.lock();
+        // Calls the batch did not reach go back to the front of the queue.
+        writeQueue.insert(writeQueue.begin(), batch.begin() + static_cast<std::ptrdiff_t>(finished), batch.end());
+        WriteJob* next = writeQueue.empty() ? nullptr : writeQueue.front();
+        if (!next) leading = false;
+        lock.unlock();
+        Response mine = std::move(job.answer);
+        // A released caller returns at once and its job is gone: touch none after its release.
+        for (size_t i = 1; i < finished; ++i) batch[i]->wake.release();
+        if (next) {
+            next->lead = true;
+            next->wake.release();
+        }
+        return mine;
     }
 
     // Runs calls in one write transaction; answers how many of them (from the front) it finished.
     size_t RunBatch(const std::vector<WriteJob*>& batch) {
         auto finishAll = [&](size_t count, ErrorKind kind, const char* message) {
-            for (size_t i = 0; i < count; ++i) {
-                batch[i]->answer = Error(kind, message);
-                batch[i]->done = true;
-            }
+            for (size_t i = 0; i < count; ++i) batch[i]->answer = Error(kind, message);
             return count;
         };
         size_t ran = 0;
@@ -224,7 +244,7 @@ struct Service::Impl {
             }
             bool lost = false;
             for (WriteJob* job : batch) {
-                job->answer = Run(*job->entry, job->call, db, *job->request, job->ticket);
+                job->answer = Run(*job->entry, job->call, db, *job->request, job->player);
                 ++ran;
                 // A fault that ended the whole transaction undid the calls before this one too.
                 if (!db.InTransaction()) {
@@ -241,35 +261,21 @@ struct Service::Impl {
                     lost = true;
                 }
             }
-            if (lost) {
-                finishAll(ran, ErrorKind::InternalServerError, "The back-end could not complete the request");
-                return;
-            }
-            for (size_t i = 0; i < ran; ++i) batch[i]->done = true;
+            if (lost) finishAll(ran, ErrorKind::InternalServerError, "The back-end could not complete the request");
         });
         if (!opened) return finishAll(batch.size(), ErrorKind::ServiceUnavailable, "The back-end database is not available");
         return ran;
     }
 
     Response Run(const CallEntry& entry, std::string_view call, Connection& db, const json& request,
-                 std::string_view sessionTicket) {
+                 const std::string& player) {
         auto titleNow = Title();
-        int64_t now = Now();
         detail::Outcome outcome;
         try {
-            std::string player;
-            if (entry.needsSession) {
-                ApiError authError;
-                auto id = PlayerFor(sessionTicket, db, now, authError);
-                if (!id) return Error(authError);
-                player = std::move(*id);
-            }
-            detail::Context ctx{db, settings, *titleNow, *receipts, *identities, now, player, request};
+            detail::Context ctx{db, settings, *titleNow, *receipts, *identities, Now(), player, request};
             outcome = entry.handler(ctx);
         } catch (const DbError& e) {
-            eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
-            if (e.busy()) return Error(ErrorKind::ServiceUnavailable, "The back-end is busy, try again");
-            return Error(ErrorKind::InternalServerError, "The back-end could not complete the request");
+            return Failed(call, e);
         } catch (const std::exception& e) {
             eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
             return Error(ErrorKind::InternalServerError, "The back-end could not complete the request");
@@ -277,6 +283,12 @@ struct Service::Impl {
         if (auto* error = std::get_if<ApiError>(&outcome)) return Error(*error);
         json envelope = {{"code", 200}, {"status", "OK"}, {"data", std::move(std::get<json>(outcome))}};
         return {200, detail::Dump(envelope)};
+    }
+
+    static Response Failed(std::string_view call, const DbError& e) {
+        eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
+        if (e.busy()) return Error(ErrorKind::ServiceUnavailable, "The back-end is busy, try again");
+        return Error(ErrorKind::InternalServerError, "The back-end could not complete the request");
     }
 };
 
@@ -372,31 +384,38 @@ Response Service::Handle(std::string_view call, std::string_view body, std::stri
     auto found = Calls().find(call);
     if (found == Calls().end()) return Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist");
     const CallEntry& entry = found->second;
-
     json request;
-    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        request = json::object();
-    } else {
-        bool tooDeep = false;
-        request = json::parse(
-            body,
-            [&](int depth, json::parse_event_t, json&) {
-                if (depth > kMaxJsonDepth) tooDeep = true;
-                return !tooDeep;
-            },
-            false);
-        if (tooDeep) return Error(ErrorKind::InvalidRequest, "The request body is nested too deeply");
-        if (request.is_discarded() || !request.is_object())
-            return Error(ErrorKind::InvalidRequest, "The request body is not a JSON object");
-    }
+    if (auto error = ParseRequestBody(body, request)) return Error(*error);
 
     if (entry.writes) {
-        Impl::WriteJob job{&entry, call, &request, sessionTicket, {}, false};
+        // The session is checked before the write queue, so write transactions stay short.
+        Impl::WriteJob job{&entry, call, &request, {}, {}};
+        if (entry.needsSession) {
+            try {
+                ApiError authError;
+                auto player = s.PlayerFor(sessionTicket, nullptr, s.Now(), authError);
+                if (!player) return Error(authError);
+                job.player = std::move(*player);
+            } catch (const DbError& e) {
+                return Impl::Failed(call, e);
+            }
+        }
         return s.SubmitWrite(job);
     }
     auto lease = s.pool.Acquire();
     if (!lease) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
-    return s.Run(entry, call, *lease, request, sessionTicket);
+    std::string player;
+    if (entry.needsSession) {
+        try {
+            ApiError authError;
+            auto id = s.PlayerFor(sessionTicket, &*lease, s.Now(), authError);
+            if (!id) return Error(authError);
+            player = std::move(*id);
+        } catch (const DbError& e) {
+            return Impl::Failed(call, e);
+        }
+    }
+    return s.Run(entry, call, *lease, request, player);
 }
 
 }  // namespace backend

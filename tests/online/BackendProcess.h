@@ -28,8 +28,7 @@ public:
                                          "--port", "0",
                                          "--db", dir_.File("backend.db"),
                                          "--content", SeedDir().string(),
-                                         "--receipt-key", kReceiptKey,
-                                         "--threads", "48"};
+                                         "--receipt-key", kReceiptKey};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
