@@ -55,18 +55,25 @@ int main(int argc, char** argv) {
     app.add_option("--package-name", service.googlePlayPackageName, "Package name receipts must name (default: any)");
     app.add_option("--session-hours", service.sessionLifetimeHours, "Lifetime of a session ticket")->capture_default_str();
     app.add_option("--threads", http.threads, "Threads serving requests; 0: one per processor (connections hold none)")
+        ->check(CLI::Range(0, 1024))
         ->capture_default_str();
     app.add_option("--max-request-bytes", http.maxRequestBytes, "Largest request body accepted, in any transfer encoding")
+        ->check(CLI::Range(size_t{1}, size_t{1} << 30))
         ->capture_default_str();
     app.add_option("--request-timeout", http.requestTimeoutSeconds,
                    "Seconds a request may take from its first byte until it is whole")
+        ->check(CLI::Range(0.001, 86400.0))
         ->capture_default_str();
     app.add_option("--keep-alive-timeout", http.keepAliveTimeoutSeconds, "Seconds an idle connection stays open")
+        ->check(CLI::Range(0.001, 86400.0))
         ->capture_default_str();
     app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
                    "Open connections one client address may hold; more are refused with 429")
+        ->check(CLI::Range(size_t{1}, size_t{1'000'000}))
         ->capture_default_str();
-    app.add_option("--max-connections", http.maxConnections, "Open connections in all")->capture_default_str();
+    app.add_option("--max-connections", http.maxConnections, "Open connections in all")
+        ->check(CLI::Range(size_t{1}, size_t{1'000'000}))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
