@@ -93,6 +93,9 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, std::strin
         // checkpoints on a thread of its own.
         c->Exec("PRAGMA wal_autocheckpoint=0");
         c->Exec("PRAGMA temp_store=MEMORY");
+        // A larger page cache than the 2 MB default, so large leaderboards stay in it. (No memory
+        // map: every read transaction after a write would unmap and map it again.)
+        c->Exec("PRAGMA cache_size=-16384");
     } catch (const DbError& e) {
         why = e.what();
         return nullptr;

@@ -122,6 +122,10 @@ struct ServerState {
     std::vector<std::thread> threads;
     std::atomic<int> port{0};
     std::atomic<bool> serving{false};
+    // Calls handed to the service whose answers have not yet come back: their completions need
+    // the io context, so Stop waits for them.
+    std::atomic<int> callsOut{0};
+    std::atomic<bool> stopping{false};
 
     explicit ServerState(HttpServerSettings s) : settings(std::move(s)) {}
 
@@ -245,8 +249,23 @@ private:
         } else if (!IsJsonContentType(req[http::field::content_type])) {
             answer = {Info(ErrorKind::InvalidContentType).httpStatus,
                       ErrorEnvelope(ErrorKind::InvalidContentType, "Content-Type must be application/json")};
+        } else if (server_.stopping) {
+            return Close();
         } else {
-            answer = server_.service->Handle(call, req.body(), req["X-Authorization"]);
+            // A write may be answered later, from the service's writer thread: back to this strand.
+            bool keepAlive = req.keep_alive();
+            ++server_.callsOut;
+            server_.service->Handle(call, req.body(), req["X-Authorization"],
+                                    [self = shared_from_this(), asSuccess, keepAlive](Response r) {
+                                        ServerState& server = self->server_;
+                                        asio::dispatch(self->stream_.get_executor(),
+                                                       [self, asSuccess, keepAlive, r = std::move(r)]() mutable {
+                                                           self->Send(asSuccess ? 200 : r.status, std::move(r.body),
+                                                                      keepAlive, 0);
+                                                       });
+                                        --server.callsOut;
+                                    });
+            return;
         }
         Send(asSuccess ? 200 : answer.status, std::move(answer.body), req.keep_alive(), 0);
     }
@@ -412,6 +431,9 @@ bool HttpServer::Start() {
 void HttpServer::Stop() {
     Impl& s = *impl_;
     if (!s.io) return;
+    // Calls in progress finish (no new ones start) while the context still runs their answers.
+    s.stopping = true;
+    for (int i = 0; i < 10'000 && s.callsOut > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     s.io->stop();
     for (auto& t : s.threads) t.join();
     s.threads.clear();
@@ -422,6 +444,7 @@ void HttpServer::Stop() {
     // Destroying the context destroys the sessions' pending work, and with it their sockets.
     s.io.reset();
     s.serving = false;
+    s.stopping = false;
 }
 
 int HttpServer::Port() const { return impl_->port; }

@@ -61,7 +61,7 @@ const std::unordered_map<std::string_view, CallEntry>& Calls() {
 }
 
 constexpr size_t kMaxTicketLength = 256;
-constexpr size_t kMaxCachedSessions = 100'000;
+constexpr size_t kMaxCachedSessions = 250'000;
 constexpr std::chrono::milliseconds kCheckpointInterval{250};
 constexpr size_t kMaxBatch = 64;
 
@@ -98,22 +98,26 @@ struct Service::Impl {
     std::shared_mutex sessionMutex;
     std::unordered_map<std::string, Session> sessions;  // by ticket digest
 
-    // Writes queue here and run in batches, one transaction per batch (group commit): each call
-    // is a savepoint of its own, and no answer leaves before its batch is committed. The first
-    // caller to find no batch running leads one; the others sleep on their own semaphore until
-    // their answer is ready or they are asked to lead the next batch, so nothing wakes all.
+    // Writes run in batches, one transaction per batch (group commit): each call is a savepoint
+    // of its own, and no answer leaves before its batch is committed. A write that finds no
+    // write running runs at once on its caller's thread. Writes that come meanwhile queue, and
+    // the writer thread takes them in batches until the queue is empty, so the database is
+    // never idle while writes wait and the callers' threads are free meanwhile. Each answer goes
+    // to its own completion: nothing wakes all.
     struct WriteJob {
         const CallEntry* entry;
-        std::string_view call;
-        const json* request;
+        std::string_view call;  // a key of the call table
+        json request;
         std::string player;  // the session's player, resolved before queueing
         Response answer;
-        bool lead = false;
-        std::binary_semaphore wake{0};
+        Completion done;
     };
     std::mutex queueMutex;
-    std::deque<WriteJob*> writeQueue;
-    bool leading = false;
+    std::deque<std::unique_ptr<WriteJob>> writeQueue;
+    bool writing = false;  // a caller or the writer thread runs writes; queued ones are theirs
+    bool writerStopping = false;
+    std::condition_variable writerWake;  // only the writer thread waits on it
+    std::thread writerThread;
 
     // Checkpoints of a file database, off the request path.
     std::thread checkpointer;
@@ -195,36 +199,58 @@ struct Service::Impl {
         return player;
     }
 
-    Response SubmitWrite(WriteJob& job) {
+    void SubmitWrite(std::unique_ptr<WriteJob> job) {
         std::unique_lock lock(queueMutex);
-        writeQueue.push_back(&job);
-        if (leading) {
-            lock.unlock();
-            job.wake.acquire();
-            if (!job.lead) return std::move(job.answer);
-            lock.lock();
+        if (writing) {
+            writeQueue.push_back(std::move(job));
+            return;
         }
-        // This job is at the front of the queue: lead one batch of it and the calls behind it.
-        leading = true;
-        size_t take = std::min(writeQueue.size(), kMaxBatch);
-        std::vector<WriteJob*> batch(writeQueue.begin(), writeQueue.begin() + static_cast<std::ptrdiff_t>(take));
-        writeQueue.erase(writeQueue.begin(), writeQueue.begin() + static_cast<std::ptrdiff_t>(take));
+        writing = true;
         lock.unlock();
-        size_t finished = RunBatch(batch);  // at least this job, which comes first
+        std::vector<WriteJob*> mine{job.get()};
+        RunBatch(mine);
         lock.lock();
-        // Calls the batch did not reach go back to the front of the queue.
-        writeQueue.insert(writeQueue.begin(), batch.begin() + static_cast<std::ptrdiff_t>(finished), batch.end());
-        WriteJob* next = writeQueue.empty() ? nullptr : writeQueue.front();
-        if (!next) leading = false;
+        bool handOver = !writeQueue.empty();
+        if (!handOver) writing = false;
         lock.unlock();
-        Response mine = std::move(job.answer);
-        // A released caller returns at once and its job is gone: touch none after its release.
-        for (size_t i = 1; i < finished; ++i) batch[i]->wake.release();
-        if (next) {
-            next->lead = true;
-            next->wake.release();
+        if (handOver) writerWake.notify_one();  // the queue is the writer thread's now
+        job->done(std::move(job->answer));
+    }
+
+    // The writer thread: drains the queue whenever a caller hands it over.
+    void WriterLoop() {
+        std::unique_lock lock(queueMutex);
+        for (;;) {
+            writerWake.wait(lock, [&] { return writerStopping || (writing && !writeQueue.empty()); });
+            if (writeQueue.empty()) return;  // stopping
+            while (!writeQueue.empty()) {
+                size_t take = std::min(writeQueue.size(), kMaxBatch);
+                std::vector<std::unique_ptr<WriteJob>> batch;
+                for (size_t i = 0; i < take; ++i) {
+                    batch.push_back(std::move(writeQueue.front()));
+                    writeQueue.pop_front();
+                }
+                lock.unlock();
+                std::vector<WriteJob*> jobs;
+                for (auto& j : batch) jobs.push_back(j.get());
+                size_t finished = RunBatch(jobs);
+                for (size_t i = 0; i < finished; ++i) batch[i]->done(std::move(batch[i]->answer));
+                lock.lock();
+                // Calls the batch did not reach go back to the front of the queue.
+                for (size_t i = batch.size(); i > finished; --i) writeQueue.push_front(std::move(batch[i - 1]));
+            }
+            writing = false;
         }
-        return mine;
+    }
+
+    void StopWriter() {
+        if (!writerThread.joinable()) return;
+        {
+            std::lock_guard lock(queueMutex);
+            writerStopping = true;
+        }
+        writerWake.notify_one();
+        writerThread.join();
     }
 
     // Runs calls in one write transaction; answers how many of them (from the front) it finished.
@@ -244,7 +270,7 @@ struct Service::Impl {
             }
             bool lost = false;
             for (WriteJob* job : batch) {
-                job->answer = Run(*job->entry, job->call, db, *job->request, job->player);
+                job->answer = Run(*job->entry, job->call, db, job->request, job->player);
                 ++ran;
                 // A fault that ended the whole transaction undid the calls before this one too.
                 if (!db.InTransaction()) {
@@ -315,6 +341,7 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
         });
         if (!opened) return;
         s.ready = true;
+        s.writerThread = std::thread([&s] { s.WriterLoop(); });
     } catch (const DbError& e) {
         eng::Log::Error(eng::Cat("backend: cannot prepare database ", s.settings.databasePath, ": ", e.what()));
         return;
@@ -334,6 +361,7 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
 
 Service::~Service() {
     Impl& s = *impl_;
+    s.StopWriter();
     if (!s.checkpointer.joinable()) return;
     {
         std::lock_guard lock(s.stopMutex);
@@ -379,43 +407,68 @@ void Service::Checkpoint() {
 }
 
 Response Service::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket) {
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::optional<Response> answer;
+    } wait;
+    Handle(call, body, sessionTicket, [&wait](Response r) {
+        std::lock_guard lock(wait.mutex);
+        wait.answer = std::move(r);
+        wait.ready.notify_one();
+    });
+    std::unique_lock lock(wait.mutex);
+    wait.ready.wait(lock, [&] { return wait.answer.has_value(); });
+    return std::move(*wait.answer);
+}
+
+void Service::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, Completion done) {
     Impl& s = *impl_;
-    if (!s.ready) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
+    if (!s.ready) return done(Error(ErrorKind::ServiceUnavailable, "The back-end database is not available"));
     auto found = Calls().find(call);
-    if (found == Calls().end()) return Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist");
+    if (found == Calls().end())
+        return done(Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist"));
     const CallEntry& entry = found->second;
     json request;
-    if (auto error = ParseRequestBody(body, request)) return Error(*error);
+    if (auto error = ParseRequestBody(body, request)) return done(Error(*error));
 
     if (entry.writes) {
         // The session is checked before the write queue, so write transactions stay short.
-        Impl::WriteJob job{&entry, call, &request, {}, {}};
+        auto job = std::make_unique<Impl::WriteJob>();
+        job->entry = &entry;
+        job->call = found->first;
+        job->request = std::move(request);
+        job->done = std::move(done);
         if (entry.needsSession) {
             try {
                 ApiError authError;
                 auto player = s.PlayerFor(sessionTicket, nullptr, s.Now(), authError);
-                if (!player) return Error(authError);
-                job.player = std::move(*player);
+                if (!player) return job->done(Error(authError));
+                job->player = std::move(*player);
             } catch (const DbError& e) {
-                return Impl::Failed(call, e);
+                return job->done(Impl::Failed(call, e));
             }
         }
-        return s.SubmitWrite(job);
+        return s.SubmitWrite(std::move(job));
     }
-    auto lease = s.pool.Acquire();
-    if (!lease) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
-    std::string player;
-    if (entry.needsSession) {
+    Response answer;
+    {
+        auto lease = s.pool.Acquire();
+        if (!lease) return done(Error(ErrorKind::ServiceUnavailable, "The back-end database is not available"));
+        std::string player;
         try {
             ApiError authError;
-            auto id = s.PlayerFor(sessionTicket, &*lease, s.Now(), authError);
-            if (!id) return Error(authError);
-            player = std::move(*id);
+            std::optional<std::string> id;
+            if (entry.needsSession) id = s.PlayerFor(sessionTicket, &*lease, s.Now(), authError);
+            if (entry.needsSession && !id)
+                answer = Error(authError);
+            else
+                answer = s.Run(entry, call, *lease, request, id.value_or(""));
         } catch (const DbError& e) {
-            return Impl::Failed(call, e);
+            answer = Impl::Failed(call, e);
         }
     }
-    return s.Run(entry, call, *lease, request, player);
+    done(std::move(answer));  // after the connection went back to the pool
 }
 
 }  // namespace backend

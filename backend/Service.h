@@ -5,6 +5,7 @@
 // Thread-safe: any number of threads may call Handle at once.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ public:
     const ServiceSettings& Settings() const;
 
     Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket);
+    // The same without waiting: `done` gets the answer exactly once, on this thread before Handle
+    // returns, or later on the service's writer thread (a write that had to queue). The three
+    // texts are read before Handle returns. `done` must not call Handle for a write itself.
+    using Completion = std::function<void(Response)>;
+    void Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, Completion done);
 
     // Reloads title data, catalog, stores, title settings and rivals when the seed folder's
     // contents differ from the last load. True when a new seed was applied.
