@@ -1,6 +1,8 @@
 // The only file that includes Boost.Beast and Asio: they are heavy to compile.
 //
-// A connection's life (one Session, on its own strand):
+// One io context per serving thread; each connection lives on one of them (round robin), so a
+// connection's steps never need a lock and threads do not contend for one queue.
+// A connection's life (one Session):
 //   WaitForRequest (idle deadline) -> first bytes -> ReadHeader (request deadline starts) ->
 //   [100 Continue] -> ReadBody -> Respond (the service call, on this thread) -> Write ->
 //   WaitForRequest again, or Linger (stop sending, read what is still coming for a moment) -> close.
@@ -12,10 +14,11 @@
 #include <sys/resource.h>
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -116,7 +119,10 @@ struct ServerState {
     size_t open = 0;
     ThrottledLog refusedLog, timeoutLog, acceptLog;
 
-    std::unique_ptr<asio::io_context> io;
+    using Work = asio::executor_work_guard<asio::io_context::executor_type>;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;  // [0] also accepts
+    std::vector<Work> work;
+    size_t nextContext = 0;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> acceptRetry;
     std::vector<std::thread> threads;
@@ -339,7 +345,8 @@ private:
 }  // namespace
 
 void ServerState::Accept() {
-    acceptor->async_accept(asio::make_strand(*io), [this](beast::error_code ec, tcp::socket socket) {
+    asio::io_context& home = *contexts[nextContext++ % contexts.size()];
+    acceptor->async_accept(home, [this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
         if (ec) {
             // Out of file descriptors, most likely: the connection waits in the backlog meanwhile.
@@ -376,14 +383,18 @@ BindResult HttpServer::Bind() {
     int threads = s.settings.threads > 0 ? s.settings.threads
                                          : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
     s.settings.threads = threads;
-    s.io = std::make_unique<asio::io_context>(threads);
+    for (int i = 0; i < threads; ++i) {
+        s.contexts.push_back(std::make_unique<asio::io_context>(1));
+        s.work.push_back(asio::make_work_guard(*s.contexts.back()));
+    }
+    asio::io_context& first = *s.contexts.front();
     beast::error_code ec;
     tcp::endpoint endpoint;
     asio::ip::address address = asio::ip::make_address(s.settings.bindAddress, ec);
     if (!ec) {
         endpoint = tcp::endpoint(address, static_cast<unsigned short>(s.settings.port));
     } else {
-        tcp::resolver resolver(*s.io);
+        tcp::resolver resolver(first);
         auto found = resolver.resolve(s.settings.bindAddress, std::to_string(s.settings.port), ec);
         if (!ec && !found.empty()) endpoint = found.begin()->endpoint();
     }
@@ -394,12 +405,13 @@ BindResult HttpServer::Bind() {
             eng::Log::Error(eng::Cat("HttpServer.Bind: cannot listen on ", s.settings.bindAddress, ":",
                                      s.settings.port, ": ", why));
         s.acceptor.reset();
-        s.io.reset();
+        s.work.clear();
+        s.contexts.clear();
         return result;
     };
     if (ec) return fail(BindResult::Failed, ec.message());
     if (s.settings.port < 0 || s.settings.port > 65535) return fail(BindResult::Failed, "no such port");
-    s.acceptor.emplace(*s.io);
+    s.acceptor.emplace(first);
     s.acceptor->open(endpoint.protocol(), ec);
     // Lets a restarted server reuse the port at once; never two servers on one port.
     if (!ec) s.acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
@@ -408,7 +420,7 @@ BindResult HttpServer::Bind() {
     if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return fail(ec == asio::error::address_in_use ? BindResult::PortInUse : BindResult::Failed, ec.message());
     s.port = s.acceptor->local_endpoint().port();
-    s.acceptRetry.emplace(*s.io);
+    s.acceptRetry.emplace(first);
     return BindResult::Bound;
 }
 
@@ -417,8 +429,8 @@ bool HttpServer::Serve(Service& service) {
     if (!s.acceptor || s.serving) return s.serving;
     s.service = &service;
     s.serving = true;
-    s.Accept();
-    for (int i = 0; i < s.settings.threads; ++i) s.threads.emplace_back([&s] { s.io->run(); });
+    asio::post(*s.contexts.front(), [&s] { s.Accept(); });
+    for (auto& context : s.contexts) s.threads.emplace_back([c = context.get()] { c->run(); });
     return true;
 }
 
@@ -430,19 +442,20 @@ bool HttpServer::Start() {
 
 void HttpServer::Stop() {
     Impl& s = *impl_;
-    if (!s.io) return;
-    // Calls in progress finish (no new ones start) while the context still runs their answers.
+    if (s.contexts.empty()) return;
+    // Calls in progress finish (no new ones start) while the contexts still run their answers.
     s.stopping = true;
     for (int i = 0; i < 10'000 && s.callsOut > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    s.io->stop();
+    for (auto& context : s.contexts) context->stop();
     for (auto& t : s.threads) t.join();
     s.threads.clear();
     beast::error_code ec;
     if (s.acceptor) s.acceptor->close(ec);
     s.acceptRetry.reset();
     s.acceptor.reset();
-    // Destroying the context destroys the sessions' pending work, and with it their sockets.
-    s.io.reset();
+    s.work.clear();
+    // Destroying the contexts destroys the sessions' pending work, and with it their sockets.
+    s.contexts.clear();
     s.serving = false;
     s.stopping = false;
 }
