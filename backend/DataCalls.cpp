@@ -253,8 +253,9 @@ Outcome UpdatePlayerStatistics(Context& ctx) {
     for (const auto& u : updates) {
         auto it = ctx.title.aggregation.find(u.name);
         std::string method = it == ctx.title.aggregation.end() ? "Last" : it->second;
+        std::optional<StatisticRow> row = ReadStatistic(ctx.db, ctx.playerId, u.name);
         std::optional<int64_t> old;
-        if (auto row = ReadStatistic(ctx.db, ctx.playerId, u.name)) old = row->value;
+        if (row) old = row->value;
         int64_t value = u.value;
         if (old) {
             if (method == "Max")
@@ -275,7 +276,7 @@ Outcome UpdatePlayerStatistics(Context& ctx) {
             }
             if (value == *old) continue;  // unchanged values keep their time, and so their rank among ties
         }
-        WriteStatistic(ctx.db, ctx.playerId, u.name, value, ctx.now);
+        WriteStatistic(ctx.db, ctx.playerId, u.name, row, value, ctx.now);
     }
     t.Commit();
     return json::object();

@@ -1,5 +1,7 @@
 #include "backend/Database.h"
 
+#include <mutex>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 
@@ -73,6 +75,11 @@ std::optional<int64_t> Statement::OptInt(int column) const {
 }
 
 std::unique_ptr<Connection> Connection::Open(const std::string& path, std::string& why) {
+    // SQLite counts its memory under one process-wide mutex unless told not to, which makes every
+    // thread that reads or writes wait for the others. This must come before SQLite's first use;
+    // when something else used it first, the call fails and nothing changes.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db, flags, nullptr);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "backend/Database.h"
 
@@ -11,34 +13,38 @@ namespace backend {
 
 namespace {
 
-constexpr int kDepths = 16;    // 4-bit digits of a 64-bit key
-constexpr int kDigitBits = 4;
+// Rank keys: 32 bits of value, then 24 bits of the minute it was reached; eight bits a level.
+constexpr int kValueBits = 32;
+constexpr int kSlotBits = 24;
+constexpr int kKeyBits = kValueBits + kSlotBits;
+constexpr int kDigitBits = 8;
+constexpr int kDepths = kKeyBits / kDigitBits;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-// Rank keys count seconds from here; earlier times share the first second, later ones the last.
-constexpr int64_t kSlotEpochSeconds = 1'577'836'800;  // 2020-01-01T00:00:00Z
-constexpr int64_t kSlotMax = 0xFFFF'FFFFLL;
+// Minutes count from here; earlier times share the first minute, later ones (after 2051) the last.
+constexpr int64_t kSlotEpochMs = 1'577'836'800'000;  // 2020-01-01T00:00:00Z
+constexpr int64_t kSlotMs = 60'000;
+constexpr int64_t kSlotMax = (int64_t{1} << kSlotBits) - 1;
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-int64_t Slot(int64_t ms) { return std::clamp<int64_t>(FloorDiv(ms, 1000) - kSlotEpochSeconds, 0, kSlotMax); }
+int64_t Slot(int64_t ms) {
+    if (ms < kSlotEpochMs) return 0;
+    return std::min(FloorDiv(ms - kSlotEpochMs, kSlotMs), kSlotMax);
+}
 
-// Smaller keys rank first: the value's distance from the 32-bit maximum, then the second.
+// Smaller keys rank first: the value's distance from the 32-bit maximum, then the minute.
 uint64_t RankKey(int64_t value, int64_t ms) {
     auto high = static_cast<uint64_t>(kInt32Max - value);  // 0 .. 2^32 - 1 for 32-bit values
-    return (high << 32) | static_cast<uint64_t>(Slot(ms));
+    return (high << kSlotBits) | static_cast<uint64_t>(Slot(ms));
 }
 
-// The key prefix a tree row at `depth` stands for (depth 0: the whole board). Stored as the
-// same 64 bits in a signed column; siblings share their sign, so ranges over them stay ordered.
-int64_t Prefix(uint64_t key, int depth) {
-    if (depth == 0) return 0;
-    return static_cast<int64_t>(key >> (64 - kDigitBits * depth));
-}
+// The key prefix a tree row at `depth` stands for (depth 0: the whole board).
+int64_t Prefix(uint64_t key, int depth) { return static_cast<int64_t>(key >> (kKeyBits - kDigitBits * depth)); }
 
-// The first millisecond that falls into the same key second as `ms`.
+// The first millisecond that falls into the same key minute as `ms`.
 int64_t SlotStart(int64_t ms) {
     int64_t slot = Slot(ms);
-    return slot == 0 ? std::numeric_limits<int64_t>::min() : (slot + kSlotEpochSeconds) * 1000;
+    return slot == 0 ? std::numeric_limits<int64_t>::min() : kSlotEpochMs + slot * kSlotMs;
 }
 
 void AddToNode(Connection& db, std::string_view name, int depth, int64_t prefix, int64_t delta) {
@@ -72,7 +78,7 @@ void MoveKey(Connection& db, std::string_view name, std::optional<uint64_t> from
     int firstDepth = 0;
     if (from && to) {
         // Rows above the first differing digit count the entry either way.
-        int sameBits = __builtin_clzll(*from ^ *to);
+        int sameBits = __builtin_clzll(*from ^ *to) - (64 - kKeyBits);
         firstDepth = sameBits / kDigitBits + 1;
     }
     for (int depth = firstDepth; depth <= kDepths; ++depth) {
@@ -94,16 +100,14 @@ std::vector<BoardEntry> Ahead(Connection& db, std::string_view name, const Stati
     if (limit <= 0) return out;
     {
         auto st = db.Prepare(
-            "SELECT s.player_id, s.value, s.updated_ms, p.display_name FROM statistics s CROSS JOIN players p "
-            "ON p.id = s.player_id WHERE s.name = ?1 AND s.value = ?2 AND (s.updated_ms, s.player_id) < (?3, ?4) "
+            "SELECT s.player_id, s.value, s.updated_ms, s.display_name FROM statistics s WHERE s.name = ?1 AND s.value = ?2 AND (s.updated_ms, s.player_id) < (?3, ?4) "
             "ORDER BY s.updated_ms DESC, s.player_id DESC LIMIT ?5");
         st.Bind(1, name).Bind(2, row.value).Bind(3, row.updatedMs).Bind(4, playerId).Bind(5, limit);
         while (st.Step()) out.push_back(EntryFromRow(st));
     }
     if (static_cast<int64_t>(out.size()) < limit) {
         auto st = db.Prepare(
-            "SELECT s.player_id, s.value, s.updated_ms, p.display_name FROM statistics s CROSS JOIN players p "
-            "ON p.id = s.player_id WHERE s.name = ?1 AND s.value > ?2 "
+            "SELECT s.player_id, s.value, s.updated_ms, s.display_name FROM statistics s WHERE s.name = ?1 AND s.value > ?2 "
             "ORDER BY s.value ASC, s.updated_ms DESC, s.player_id DESC LIMIT ?3");
         st.Bind(1, name).Bind(2, row.value).Bind(3, limit - static_cast<int64_t>(out.size()));
         while (st.Step()) out.push_back(EntryFromRow(st));
@@ -118,21 +122,32 @@ std::vector<BoardEntry> FromHere(Connection& db, std::string_view name, const St
     if (limit <= 0) return out;
     {
         auto st = db.Prepare(
-            "SELECT s.player_id, s.value, s.updated_ms, p.display_name FROM statistics s CROSS JOIN players p "
-            "ON p.id = s.player_id WHERE s.name = ?1 AND s.value = ?2 AND (s.updated_ms, s.player_id) >= (?3, ?4) "
+            "SELECT s.player_id, s.value, s.updated_ms, s.display_name FROM statistics s WHERE s.name = ?1 AND s.value = ?2 AND (s.updated_ms, s.player_id) >= (?3, ?4) "
             "ORDER BY s.updated_ms, s.player_id LIMIT ?5");
         st.Bind(1, name).Bind(2, row.value).Bind(3, row.updatedMs).Bind(4, playerId).Bind(5, limit);
         while (st.Step()) out.push_back(EntryFromRow(st));
     }
     if (static_cast<int64_t>(out.size()) < limit) {
         auto st = db.Prepare(
-            "SELECT s.player_id, s.value, s.updated_ms, p.display_name FROM statistics s CROSS JOIN players p "
-            "ON p.id = s.player_id WHERE s.name = ?1 AND s.value < ?2 "
+            "SELECT s.player_id, s.value, s.updated_ms, s.display_name FROM statistics s WHERE s.name = ?1 AND s.value < ?2 "
             "ORDER BY s.value DESC, s.updated_ms, s.player_id LIMIT ?3");
         st.Bind(1, name).Bind(2, row.value).Bind(3, limit - static_cast<int64_t>(out.size()));
         while (st.Step()) out.push_back(EntryFromRow(st));
     }
     return out;
+}
+
+// SELECT (sum of the rows at depth 1 in ?2..?3) + (depth 2 in ?4..?5) + ...
+const std::string& SiblingSumSql() {
+    static const std::string sql = [] {
+        std::string out = "SELECT 0";
+        for (int depth = 1; depth <= kDepths; ++depth)
+            out += " + (SELECT COALESCE(SUM(count), 0) FROM statistic_ranks WHERE name = ?1 AND depth = " +
+                   std::to_string(depth) + " AND prefix BETWEEN ?" + std::to_string(2 * depth) + " AND ?" +
+                   std::to_string(2 * depth + 1) + ")";
+        return out;
+    }();
+    return sql;
 }
 
 // First position of a page of `size` entries out of `total` with `center` as near the middle as
@@ -142,6 +157,8 @@ int64_t PageStart(int64_t center, int64_t size, int64_t total) {
     if (start + size > total) start = total - size;
     return std::max<int64_t>(start, 0);
 }
+
+int64_t PositionOf(Connection& db, std::string_view name, std::string_view playerId, const StatisticRow& row);
 
 }  // namespace
 
@@ -154,14 +171,28 @@ std::optional<StatisticRow> ReadStatistic(Connection& db, std::string_view playe
 
 void WriteStatistic(Connection& db, std::string_view playerId, std::string_view name, int64_t value,
                     int64_t updatedMs) {
-    auto old = ReadStatistic(db, playerId, name);
-    db.Prepare("INSERT INTO statistics(player_id, name, value, version, updated_ms) VALUES(?1, ?2, ?3, 0, ?4) "
-               "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")
-        .Bind(1, playerId)
-        .Bind(2, name)
-        .Bind(3, value)
-        .Bind(4, updatedMs)
-        .Run();
+    WriteStatistic(db, playerId, name, ReadStatistic(db, playerId, name), value, updatedMs);
+}
+
+void WriteStatistic(Connection& db, std::string_view playerId, std::string_view name,
+                    const std::optional<StatisticRow>& old, int64_t value, int64_t updatedMs) {
+    if (old) {
+        db.Prepare("UPDATE statistics SET value = ?3, updated_ms = ?4 WHERE player_id = ?1 AND name = ?2")
+            .Bind(1, playerId)
+            .Bind(2, name)
+            .Bind(3, value)
+            .Bind(4, updatedMs)
+            .Run();
+    } else {
+        db.Prepare("INSERT INTO statistics(player_id, name, value, version, updated_ms, display_name) "
+                   "SELECT ?1, ?2, ?3, 0, ?4, display_name FROM players WHERE id = ?1")
+            .Bind(1, playerId)
+            .Bind(2, name)
+            .Bind(3, value)
+            .Bind(4, updatedMs)
+            .Run();
+        if (db.Changes() == 0) return;  // no such player
+    }
     std::optional<uint64_t> from;
     if (old) from = RankKey(old->value, old->updatedMs);
     MoveKey(db, name, from, RankKey(value, updatedMs));
@@ -178,6 +209,16 @@ void DeleteStatistics(Connection& db, std::string_view playerId) {
     db.Prepare("DELETE FROM statistics WHERE player_id = ?1").Bind(1, playerId).Run();
 }
 
+void SetBoardName(Connection& db, std::string_view playerId, const std::optional<std::string>& displayName) {
+    auto st = db.Prepare("UPDATE statistics SET display_name = ?2 WHERE player_id = ?1");
+    st.Bind(1, playerId);
+    if (displayName)
+        st.Bind(2, *displayName);
+    else
+        st.BindNull(2);
+    st.Run();
+}
+
 int64_t BoardSize(Connection& db, std::string_view name) {
     auto st = db.Prepare("SELECT count FROM statistic_ranks WHERE name = ?1 AND depth = 0 AND prefix = 0");
     st.Bind(1, name);
@@ -187,19 +228,27 @@ int64_t BoardSize(Connection& db, std::string_view name) {
 std::optional<int64_t> BoardPosition(Connection& db, std::string_view name, std::string_view playerId) {
     auto row = ReadStatistic(db, playerId, name);
     if (!row) return std::nullopt;
+    return PositionOf(db, name, playerId, *row);
+}
+
+namespace {
+
+int64_t PositionOf(Connection& db, std::string_view name, std::string_view playerId, const StatisticRow& entry) {
+    const StatisticRow* row = &entry;
     uint64_t key = RankKey(row->value, row->updatedMs);
     int64_t ahead = 0;
-    for (int depth = 1; depth <= kDepths; ++depth) {
-        int64_t prefix = Prefix(key, depth);
-        int64_t digit = prefix & ((1 << kDigitBits) - 1);
-        if (digit == 0) continue;
-        auto st = db.Prepare(
-            "SELECT COALESCE(SUM(count), 0) FROM statistic_ranks WHERE name = ?1 AND depth = ?2 AND prefix BETWEEN ?3 "
-            "AND ?4");
-        st.Bind(1, name).Bind(2, int64_t{depth}).Bind(3, prefix - digit).Bind(4, prefix - 1);
+    {
+        // One statement: at each depth, the siblings before the key's digit (an empty range at 0).
+        auto st = db.Prepare(SiblingSumSql().c_str());
+        st.Bind(1, name);
+        for (int depth = 1; depth <= kDepths; ++depth) {
+            int64_t prefix = Prefix(key, depth);
+            int64_t digit = prefix & ((1 << kDigitBits) - 1);
+            st.Bind(2 * depth, digit == 0 ? 1 : prefix - digit).Bind(2 * depth + 1, digit == 0 ? 0 : prefix - 1);
+        }
         if (st.Step()) ahead += st.Int(0);
     }
-    // Entries with the same key: the same value reached within the same second.
+    // Entries with the same key: the same value reached within the same minute.
     auto st = db.Prepare(
         "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND value = ?2 AND updated_ms >= ?3 AND "
         "(updated_ms, player_id) < (?4, ?5)");
@@ -208,19 +257,20 @@ std::optional<int64_t> BoardPosition(Connection& db, std::string_view name, std:
     return ahead;
 }
 
+}  // namespace
+
 BoardPage BoardAround(Connection& db, std::string_view name, std::string_view playerId, int64_t size) {
     BoardPage page;
     if (size <= 0) return page;
     auto row = ReadStatistic(db, playerId, name);
     if (!row) {
         auto st = db.Prepare(
-            "SELECT s.player_id, s.value, s.updated_ms, p.display_name FROM statistics s CROSS JOIN players p "
-            "ON p.id = s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_ms, s.player_id LIMIT ?2");
+            "SELECT s.player_id, s.value, s.updated_ms, s.display_name FROM statistics s WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_ms, s.player_id LIMIT ?2");
         st.Bind(1, name).Bind(2, size);
         while (st.Step()) page.entries.push_back(EntryFromRow(st));
         return page;
     }
-    int64_t center = BoardPosition(db, name, playerId).value_or(0);
+    int64_t center = PositionOf(db, name, playerId, *row);
     int64_t total = BoardSize(db, name);
     page.start = PageStart(center, size, total);
     std::vector<BoardEntry> above = Ahead(db, name, *row, playerId, center - page.start);
@@ -243,8 +293,7 @@ void RebuildBoards(Connection& db) {
         }
     }
     db.Prepare("DELETE FROM statistic_ranks").Run();
-    for (const auto& [node, count] : counts)
-        AddToNode(db, std::get<0>(node), std::get<1>(node), std::get<2>(node), count);
+    for (const auto& [node, count] : counts) AddToNode(db, std::get<0>(node), std::get<1>(node), std::get<2>(node), count);
 }
 
 }  // namespace backend

@@ -3,13 +3,13 @@
 // here, so the rank counts stay in step with the values. The order of a board: higher value
 // first, then the earlier time the value was reached, then the lower player id.
 //
-// Positions come from a count tree kept beside the values (table statistic_ranks): a 64-bit rank
-// key (value, then the second it was reached) split into sixteen 4-bit digits, with one row per
+// Positions come from a count tree kept beside the values (table statistic_ranks): a 56-bit rank
+// key (the value, then the minute it was reached) split into seven 8-bit digits, with one row per
 // non-empty key prefix holding how many entries share it. A position is the sum of the counts of
-// the smaller siblings on the path to the key (at most 16 x 15 rows), plus the entries with the
-// very same key that rank ahead (the same value reached within the same second). Its cost grows
-// with the depth of SQLite's B-trees, not with the number of entries; a write changes at most
-// 2 x 16 rows. Callers run these inside their own transaction.
+// the smaller siblings on the path to the key, plus the entries with the very same key that rank
+// ahead (the same value reached within the same minute). Its cost grows with the depth of
+// SQLite's B-trees and the spread of the values, not with the number of entries; a write changes
+// at most 2 x 7 rows. Callers run these inside their own transaction.
 //   WriteStatistic(db, player, "Followers", 1200, now);
 //   BoardPage page = BoardAround(db, "Followers", player, 10);
 
@@ -44,6 +44,11 @@ struct BoardPage {
 std::optional<StatisticRow> ReadStatistic(Connection& db, std::string_view playerId, std::string_view name);
 // Sets a player's value (version 0) reached at `updatedMs`; `value` must be a 32-bit integer.
 void WriteStatistic(Connection& db, std::string_view playerId, std::string_view name, int64_t value, int64_t updatedMs);
+// The same when the caller has just read the current row (`current`: none when there is none).
+void WriteStatistic(Connection& db, std::string_view playerId, std::string_view name,
+                    const std::optional<StatisticRow>& current, int64_t value, int64_t updatedMs);
+// A player's display name as the boards show it: whoever renames a player calls this too.
+void SetBoardName(Connection& db, std::string_view playerId, const std::optional<std::string>& displayName);
 // Removes every statistic of a player from the boards.
 void DeleteStatistics(Connection& db, std::string_view playerId);
 

@@ -91,9 +91,10 @@ CREATE TABLE IF NOT EXISTS statistics (
   value INTEGER NOT NULL,
   version INTEGER NOT NULL DEFAULT 0,
   updated_ms INTEGER NOT NULL,
+  display_name TEXT,  -- the player's, kept here so a board page needs no lookup per entry
   PRIMARY KEY (player_id, name)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS statistics_rank ON statistics(name, value DESC, updated_ms, player_id);
+CREATE INDEX IF NOT EXISTS statistics_board ON statistics(name, value DESC, updated_ms, player_id, display_name);
 -- Count tree over the statistics' rank keys (backend/Leaderboard.h): derived data, rebuilt on upgrade.
 CREATE TABLE IF NOT EXISTS statistic_ranks (
   name TEXT NOT NULL,
@@ -201,6 +202,9 @@ void CreateSchema(Connection& db) {
         db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_call INTEGER");
         db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_hour INTEGER");
         db.Exec("ALTER TABLE statistic_definitions ADD COLUMN max_value INTEGER");
+        db.Exec("ALTER TABLE statistics ADD COLUMN display_name TEXT");
+        db.Exec("UPDATE statistics SET display_name = (SELECT display_name FROM players WHERE id = player_id)");
+        db.Exec("DROP INDEX IF EXISTS statistics_rank");
         db.Exec("DELETE FROM meta WHERE key = 'seed_hash'");
     }
     db.Exec(kSchema);

@@ -575,7 +575,20 @@ void Apply(Connection& db, const Seed& seed) {
 
 }  // namespace
 
+std::string SeedFolderHash(const fs::path& dir) {
+    try {
+        return fs::is_directory(dir) ? HashFolder(dir) : std::string();
+    } catch (const SeedError&) {
+        return {};
+    } catch (const fs::filesystem_error&) {
+        return {};
+    }
+}
+
 bool ApplySeedIfChanged(Connection& db, const fs::path& dir) {
+    // The digest first: reading every file is cheap next to parsing them.
+    std::string hash = SeedFolderHash(dir);
+    if (!hash.empty() && MetaValue(db, "seed_hash") == hash) return false;
     Seed seed;
     try {
         seed = Load(dir);

@@ -88,6 +88,11 @@ struct Service::Impl {
     std::unique_ptr<Connection> writer;
     bool ready = false;
 
+    // The seed folder's digest at the last look, so an unchanged (or refused) seed costs one read
+    // of its files and no lock.
+    std::mutex seedMutex;
+    std::string seenSeedHash;
+
     mutable std::mutex titleMutex;
     std::shared_ptr<const detail::TitleConfig> title = std::make_shared<detail::TitleConfig>();
 
@@ -336,7 +341,10 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
     try {
         bool opened = s.WithWriter([&](Connection& db) {
             CreateSchema(db);
-            if (!s.settings.contentDir.empty()) ApplySeedIfChanged(db, s.settings.contentDir);
+            if (!s.settings.contentDir.empty()) {
+                s.seenSeedHash = SeedFolderHash(s.settings.contentDir);
+                ApplySeedIfChanged(db, s.settings.contentDir);
+            }
             s.ReadTitle(db);
         });
         if (!opened) return;
@@ -381,6 +389,10 @@ bool Service::IsKnownCall(std::string_view call) { return Calls().count(call) !=
 bool Service::ReloadSeedIfChanged() {
     Impl& s = *impl_;
     if (!s.ready || s.settings.contentDir.empty()) return false;
+    std::lock_guard seedLock(s.seedMutex);
+    std::string hash = SeedFolderHash(s.settings.contentDir);
+    if (!hash.empty() && hash == s.seenSeedHash) return false;
+    s.seenSeedHash = hash;
     bool changed = false;
     try {
         s.WithWriter([&](Connection& db) {

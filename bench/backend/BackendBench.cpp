@@ -158,6 +158,40 @@ void BM_ServiceMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_ServiceMixed)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// Each call of the game's mix on its own, one thread, so a slow one shows.
+const std::vector<Request>& GameCalls() {
+    static const std::vector<Request> calls = {
+        {"WritePlayerEvent", R"({"EventName":"player_won_level","Body":{"Location":"PARIS","Level":3,"Coinz":120}})"},
+        {"AddUserVirtualCurrency", R"({"VirtualCurrency":"CZ","Amount":25})"},
+        {"UpdatePlayerStatistics", ""},  // a new value each time
+        {"UpdateUserData", R"({"Data":{"GameOpenedCount":"4","DidCharSelect":"True","GotLinkGoogleReward":"False",)"
+                           R"("GotLinkFacebookReward":"False","Followers":"1200","WorldTourHighScore":"0","WorldTourUnlocked":"False"}})"},
+        {"GetTitleData", R"({"Keys":["TitleDataVersion"]})"},
+        {"GetUserInventory", "{}"},
+        {"GetLeaderboardAroundPlayer", R"({"StatisticName":"Followers","MaxResultsCount":20})"},
+        {"GetPlayerStatistics", "{}"},
+        {"GetUserData", "{}"},
+    };
+    return calls;
+}
+
+void BM_ServiceCall(benchmark::State& state) {
+    Rig& rig = TheRig();
+    const Request& call = GameCalls()[static_cast<size_t>(state.range(0))];
+    state.SetLabel(call.call);
+    const std::string& ticket = rig.tickets[40];
+    int64_t i = 0;
+    for (auto _ : state) {
+        std::string body = call.body.empty() ? R"({"Statistics":[{"StatisticName":"Followers","Value":)" +
+                                                   std::to_string(++i % 1'000'000) + "}]}"
+                                             : call.body;
+        backend::Response r = rig.service->Handle(call.call, body, ticket);
+        if (r.status != 200 && g_failures++ < 5) std::fprintf(stderr, "%s failed: %s\n", call.call, r.body.c_str());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ServiceCall)->DenseRange(0, 8)->Unit(benchmark::kMicrosecond);
+
 // A board of `players` entries with values spread like follower totals (many small, few large).
 struct Board {
     std::filesystem::path dir;
@@ -188,10 +222,12 @@ struct Board {
                     .Bind(2, "Player " + id)
                     .Run();
                 auto value = static_cast<int64_t>(std::min(followers(random), 2.0e9));
-                db->Prepare("INSERT INTO statistics(player_id, name, value, updated_ms) VALUES(?1, 'Followers', ?2, ?3)")
+                db->Prepare("INSERT INTO statistics(player_id, name, value, updated_ms, display_name) "
+                            "VALUES(?1, 'Followers', ?2, ?3, ?4)")
                     .Bind(1, id)
                     .Bind(2, value)
                     .Bind(3, int64_t{1'700'000'000'000} + static_cast<int64_t>(random() % 86'400'000))
+                    .Bind(4, "Player " + id)
                     .Run();
                 ids.push_back(id);
             }
@@ -247,6 +283,10 @@ void BM_LeaderboardRatio(benchmark::State& state) {
         for (int i = 0; i < 100; ++i) benchmark::DoNotOptimize(AroundRandomPlayer(b, random));
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / 100;
     };
+    for (int i = 0; i < 20; ++i) {  // warm caches, as a running server's are
+        round(small);
+        round(large);
+    }
     for (auto _ : state) {
         smallRounds.push_back(round(small));
         largeRounds.push_back(round(large));

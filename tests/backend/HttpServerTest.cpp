@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <thread>
 
 #include "backend/HttpServer.h"
@@ -261,6 +262,35 @@ TEST_F(HttpServerTest, StopsServing) {
     EXPECT_FALSE(server->IsRunning());
     EXPECT_TRUE(open.ClosedByPeer(5s));
     EXPECT_FALSE(client->Post("/Client/GetTitleData", "{}", "application/json"));
+}
+
+// Writes queued for the service's writer thread answer through the server's threads; stopping
+// in the middle of them must neither lose the service nor touch a stopped server.
+TEST_F(HttpServerTest, StopsWhileWritesAreInFlight) {
+    std::string ticket = Ticket();
+    std::atomic<int> answered{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t) {
+        writers.emplace_back([&] {
+            RawHttp c = RawHttp::Connect(server->Port());
+            while (!stop) {
+                if (!c.Send(RawHttp::Post("AddUserVirtualCurrency", R"({"VirtualCurrency":"CZ","Amount":1})", ticket)))
+                    break;
+                auto a = c.Read(5s);
+                if (!a) break;
+                ++answered;
+            }
+        });
+    }
+    while (answered < 200) std::this_thread::sleep_for(1ms);
+    server->Stop();
+    stop = true;
+    for (auto& w : writers) w.join();
+    // Every answered grant was booked, and the service still serves in-process.
+    backend::Response inv = service->Handle("GetUserInventory", "{}", ticket);
+    ASSERT_EQ(inv.status, 200);
+    EXPECT_GE(json::parse(inv.body)["data"]["VirtualCurrency"]["CZ"].get<int>(), answered.load());
 }
 
 }  // namespace

@@ -129,6 +129,19 @@ TEST_F(LeaderboardTest, ARebuiltTreeEqualsTheKeptOne) {
     ExpectBoardMatches("Followers");
 }
 
+TEST_F(LeaderboardTest, PagesShowTheNameAPlayerHasNow) {
+    for (int i = 0; i < 3; ++i) Write("Followers", Player(i), i, 1'700'000'000'000);
+    std::string renamed = Player(1);
+    db->Prepare("UPDATE players SET display_name = 'Runway Queen' WHERE id = ?1").Bind(1, renamed).Run();
+    backend::SetBoardName(*db, renamed, std::string("Runway Queen"));
+    backend::SetBoardName(*db, Player(2), std::nullopt);
+    backend::BoardPage page = backend::BoardAround(*db, "Followers", renamed, 3);
+    ASSERT_EQ(page.entries.size(), 3u);
+    EXPECT_EQ(page.entries[0].displayName, std::nullopt);
+    EXPECT_EQ(page.entries[1].displayName, "Runway Queen");
+    EXPECT_EQ(page.entries[2].displayName, "name " + Player(0));
+}
+
 TEST_F(LeaderboardTest, APlayerWithoutAValueSeesTheTopOfTheBoard) {
     for (int i = 0; i < 8; ++i) Write("Followers", Player(i), i * 10, 1'700'000'000'000);
     std::string outsider = Player(99);
@@ -160,10 +173,15 @@ TEST(LeaderboardUpgrade, AnOlderDatabaseGetsItsCountTreeWhenOpened) {
         // What the first schema had: no tree, no bounds columns.
         db->Exec("DROP TABLE statistic_ranks; DROP TABLE currency_grants; "
                  "ALTER TABLE currencies DROP COLUMN max_add_per_call; ALTER TABLE currencies DROP COLUMN max_add_per_hour; "
-                 "ALTER TABLE statistic_definitions DROP COLUMN max_value; PRAGMA user_version=1");
+                 "ALTER TABLE statistic_definitions DROP COLUMN max_value; DROP INDEX statistics_board; "
+                 "ALTER TABLE statistics DROP COLUMN display_name; "
+                 "CREATE INDEX statistics_rank ON statistics(name, value DESC, updated_ms, player_id); PRAGMA user_version=1");
         for (int i = 0; i < 5; ++i) {
             std::string id = eng::Cat("OLD", i);
-            db->Prepare("INSERT INTO players(id, entity_id, created_ms, origination) VALUES(?1, ?1, 0, 'Android')").Bind(1, id).Run();
+            db->Prepare("INSERT INTO players(id, entity_id, display_name, created_ms, origination) VALUES(?1, ?1, ?2, 0, 'Android')")
+                .Bind(1, id)
+                .Bind(2, "Old " + id)
+                .Run();
             db->Prepare("INSERT INTO statistics(player_id, name, value, updated_ms) VALUES(?1, 'Followers', ?2, 0)")
                 .Bind(1, id)
                 .Bind(2, int64_t{1000 + i})
@@ -180,6 +198,9 @@ TEST(LeaderboardUpgrade, AnOlderDatabaseGetsItsCountTreeWhenOpened) {
     ASSERT_TRUE(db);
     EXPECT_EQ(backend::BoardPosition(*db, "Followers", "OLD4"), 0);
     EXPECT_EQ(backend::BoardPosition(*db, "Followers", "OLD0"), 4);
+    backend::BoardPage top = backend::BoardAround(*db, "Followers", "OLD4", 2);
+    ASSERT_EQ(top.entries.size(), 2u);
+    EXPECT_EQ(top.entries[0].displayName, "Old OLD4");
     auto version = db->Prepare("PRAGMA user_version");
     ASSERT_TRUE(version.Step());
     EXPECT_EQ(version.Int(0), backend::kSchemaVersion);

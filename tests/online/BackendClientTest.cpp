@@ -374,6 +374,9 @@ TEST_P(TransportTest, LeaderboardRanksByValueThenByTime) {
     auto mine = Await(queue, *client, &C::GetLeaderboardAroundPlayer, req);
     ASSERT_EQ(mine.result->Leaderboard.size(), 1u);
     EXPECT_EQ(mine.result->Leaderboard[0].Position, 3);
+    // A name given later shows on the board at once.
+    ASSERT_TRUE(Await(queue, *client, &C::UpdateUserTitleDisplayName, CM::UpdateUserTitleDisplayNameRequest{"Runway Star"}).ok());
+    EXPECT_EQ(Await(queue, *client, &C::GetLeaderboardAroundPlayer, req).result->Leaderboard[0].DisplayName, "Runway Star");
 
     req.MaxResultsCount = 101;
     auto tooMany = Await(queue, *client, &C::GetLeaderboardAroundPlayer, req);
