@@ -96,9 +96,9 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, std::strin
         // In WAL mode NORMAL never corrupts; a power cut may only lose the last commits.
         c->Exec("PRAGMA synchronous=NORMAL");
         c->Exec("PRAGMA foreign_keys=ON");
-        // No checkpoints inside commits: their fsync would stall every queued writer. The service
-        // checkpoints on a thread of its own.
+        // No checkpoints inside every commit: the service checkpoints between its write batches.
         c->Exec("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(db, &Connection::OnWalCommit, c.get());
         c->Exec("PRAGMA temp_store=MEMORY");
         // A larger page cache than the 2 MB default, so large leaderboards stay in it. (No memory
         // map: every read transaction after a write would unmap and map it again.)
@@ -108,6 +108,11 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, std::strin
         return nullptr;
     }
     return c;
+}
+
+int Connection::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<Connection*>(self)->walFrames_ = frames;
+    return SQLITE_OK;
 }
 
 Connection::~Connection() {

@@ -258,7 +258,7 @@ private:
         } else if (server_.stopping) {
             return Close();
         } else {
-            // A write may be answered later, from the service's writer thread: back to this strand.
+            // A write may be answered later, from a thread of the service: back to this connection's.
             bool keepAlive = req.keep_alive();
             ++server_.callsOut;
             server_.service->Handle(call, req.body(), req["X-Authorization"],

@@ -6,7 +6,7 @@
 // connection holds no thread while it waits. Each request must arrive whole within its deadline
 // (counted from its first byte, not per read); bodies above the limit are refused with 413 in
 // every transfer encoding; each client address may hold only so many connections. Calls run on
-// the serving threads (a write that must queue finishes on the service's writer thread, and the
+// the serving threads (a write that must queue finishes on a thread of the service, and the
 // serving thread goes on with other connections meanwhile).
 //
 // Bind before opening anything else, so a second server on a busy port stops before it touches

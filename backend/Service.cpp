@@ -62,7 +62,14 @@ const std::unordered_map<std::string_view, CallEntry>& Calls() {
 
 constexpr size_t kMaxTicketLength = 256;
 constexpr size_t kMaxCachedSessions = 250'000;
-constexpr std::chrono::milliseconds kCheckpointInterval{250};
+// The write-ahead log is checkpointed by a thread of its own once it holds this many frames (16 MB
+// of pages), alongside the writer, so the checkpoint's file syncs hold up no write. It completes,
+// and the next write starts the log over, once the writer pauses long enough; under writes without
+// such a pause the log grows, and past the second bound the writer checkpoints itself (its writes
+// wait for that once, copying only what the last checkpoint left and two file syncs), so the log
+// stays within about 1 GB. The log is emptied when the service goes.
+constexpr int kCheckpointFrames = 4000;
+constexpr int kWriterCheckpointFrames = 262'144;
 constexpr size_t kMaxBatch = 64;
 
 Response Error(const ApiError& e) { return {Info(e.kind).httpStatus, ErrorEnvelope(e)}; }
@@ -123,12 +130,22 @@ struct Service::Impl {
     bool writerStopping = false;
     std::condition_variable writerWake;  // only the writer thread waits on it
     std::thread writerThread;
+    // Answered jobs go to the answering thread, which runs their completions (waking a caller's
+    // thread costs a system call), so the writer goes on with the next batch meanwhile.
+    std::mutex answerMutex;
+    std::condition_variable answerWake;  // only the answering thread waits on it
+    std::vector<std::unique_ptr<WriteJob>> answered;
+    bool answererWaiting = false;
+    bool answererStopping = false;
+    std::thread answerThread;
 
-    // Checkpoints of a file database, off the request path.
-    std::thread checkpointer;
-    std::mutex stopMutex;
-    std::condition_variable stopWake;
-    bool stopping = false;
+    // The checkpointing thread, woken by a commit that leaves a long log.
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWake;
+    bool checkpointWanted = false;
+    bool checkpointStopping = false;
+    std::thread checkpointThread;
+
 
     explicit Impl(ServiceSettings s)
         : settings(std::move(s)), pool(settings.databasePath, settings.maxConnections) {}
@@ -239,12 +256,39 @@ struct Service::Impl {
                 std::vector<WriteJob*> jobs;
                 for (auto& j : batch) jobs.push_back(j.get());
                 size_t finished = RunBatch(jobs);
-                for (size_t i = 0; i < finished; ++i) batch[i]->done(std::move(batch[i]->answer));
+                Answer(batch, finished);
                 lock.lock();
                 // Calls the batch did not reach go back to the front of the queue.
                 for (size_t i = batch.size(); i > finished; --i) writeQueue.push_front(std::move(batch[i - 1]));
             }
             writing = false;
+        }
+    }
+
+    // Hands the first `count` jobs of a batch to the answering thread.
+    void Answer(std::vector<std::unique_ptr<WriteJob>>& batch, size_t count) {
+        bool wake;
+        {
+            std::lock_guard lock(answerMutex);
+            for (size_t i = 0; i < count; ++i) answered.push_back(std::move(batch[i]));
+            wake = answererWaiting;
+        }
+        if (wake) answerWake.notify_one();
+    }
+
+    void AnswerLoop() {
+        std::vector<std::unique_ptr<WriteJob>> mine;
+        std::unique_lock lock(answerMutex);
+        for (;;) {
+            answererWaiting = true;
+            answerWake.wait(lock, [&] { return answererStopping || !answered.empty(); });
+            answererWaiting = false;
+            if (answered.empty()) return;  // stopping
+            mine.swap(answered);
+            lock.unlock();
+            for (auto& job : mine) job->done(std::move(job->answer));
+            mine.clear();
+            lock.lock();
         }
     }
 
@@ -256,6 +300,12 @@ struct Service::Impl {
         }
         writerWake.notify_one();
         writerThread.join();
+        {
+            std::lock_guard lock(answerMutex);
+            answererStopping = true;
+        }
+        answerWake.notify_one();
+        answerThread.join();
     }
 
     // Runs calls in one write transaction; answers how many of them (from the front) it finished.
@@ -293,6 +343,10 @@ struct Service::Impl {
                 }
             }
             if (lost) finishAll(ran, ErrorKind::InternalServerError, "The back-end could not complete the request");
+            if (db.WalFrames() >= kWriterCheckpointFrames)
+                CheckpointOn(db);
+            else if (db.WalFrames() >= kCheckpointFrames)
+                WantCheckpoint();
         });
         if (!opened) return finishAll(batch.size(), ErrorKind::ServiceUnavailable, "The back-end database is not available");
         return ran;
@@ -314,6 +368,49 @@ struct Service::Impl {
         if (auto* error = std::get_if<ApiError>(&outcome)) return Error(*error);
         json envelope = {{"code", 200}, {"status", "OK"}, {"data", std::move(std::get<json>(outcome))}};
         return {200, detail::Dump(envelope)};
+    }
+
+    void WantCheckpoint() {
+        {
+            std::lock_guard lock(checkpointMutex);
+            if (checkpointWanted) return;
+            checkpointWanted = true;
+        }
+        checkpointWake.notify_one();
+    }
+
+    // Copies the log into the database file; `truncate` also empties it (waiting for readers).
+    static void CheckpointOn(Connection& db, bool truncate = false) {
+        try {
+            db.Prepare(truncate ? "PRAGMA wal_checkpoint(TRUNCATE)" : "PRAGMA wal_checkpoint(PASSIVE)").Run();
+        } catch (const DbError& e) {
+            if (!e.busy()) eng::Log::Warning(eng::Cat("backend: checkpoint failed: ", e.what()));
+        }
+    }
+
+    void CheckpointLoop() {
+        std::string why;
+        auto db = Connection::Open(settings.databasePath, why);
+        if (!db) eng::Log::Error(eng::Cat("backend: no checkpoints, the log only grows: ", why));
+        std::unique_lock lock(checkpointMutex);
+        for (;;) {
+            checkpointWake.wait(lock, [&] { return checkpointStopping || checkpointWanted; });
+            if (checkpointStopping) return;
+            lock.unlock();
+            if (db) CheckpointOn(*db);
+            lock.lock();
+            checkpointWanted = false;
+        }
+    }
+
+    void StopCheckpoints() {
+        if (!checkpointThread.joinable()) return;
+        {
+            std::lock_guard lock(checkpointMutex);
+            checkpointStopping = true;
+        }
+        checkpointWake.notify_one();
+        checkpointThread.join();
     }
 
     static Response Failed(std::string_view call, const DbError& e) {
@@ -350,34 +447,19 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
         if (!opened) return;
         s.ready = true;
         s.writerThread = std::thread([&s] { s.WriterLoop(); });
+        s.answerThread = std::thread([&s] { s.AnswerLoop(); });
+        if (!s.pool.IsMemory()) s.checkpointThread = std::thread([&s] { s.CheckpointLoop(); });
     } catch (const DbError& e) {
         eng::Log::Error(eng::Cat("backend: cannot prepare database ", s.settings.databasePath, ": ", e.what()));
         return;
-    }
-    if (!s.pool.IsMemory()) {
-        s.checkpointer = std::thread([this] {
-            Impl& i = *impl_;
-            std::unique_lock lock(i.stopMutex);
-            while (!i.stopWake.wait_for(lock, kCheckpointInterval, [&] { return i.stopping; })) {
-                lock.unlock();
-                Checkpoint();
-                lock.lock();
-            }
-        });
     }
 }
 
 Service::~Service() {
     Impl& s = *impl_;
     s.StopWriter();
-    if (!s.checkpointer.joinable()) return;
-    {
-        std::lock_guard lock(s.stopMutex);
-        s.stopping = true;
-    }
-    s.stopWake.notify_all();
-    s.checkpointer.join();
-    Checkpoint();
+    s.StopCheckpoints();
+    if (s.ready && !s.pool.IsMemory()) s.WithWriter([](Connection& db) { Impl::CheckpointOn(db, true); });
 }
 
 bool Service::IsReady() const { return impl_->ready; }
@@ -409,13 +491,7 @@ bool Service::ReloadSeedIfChanged() {
 void Service::Checkpoint() {
     Impl& s = *impl_;
     if (!s.ready || s.pool.IsMemory()) return;
-    auto lease = s.pool.Acquire();
-    if (!lease) return;
-    try {
-        lease->Prepare("PRAGMA wal_checkpoint(PASSIVE)").Run();
-    } catch (const DbError& e) {
-        if (!e.busy()) eng::Log::Warning(eng::Cat("backend: checkpoint failed: ", e.what()));
-    }
+    s.WithWriter([&](Connection& db) { Impl::CheckpointOn(db); });
 }
 
 Response Service::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket) {

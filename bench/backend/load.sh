@@ -53,10 +53,12 @@ run_wrk() {
   printf '%-44s %10s requests/s   p99 %8s   non-200 %s\n' "$1, $2 connections:" "$rps" "$p99" "${bad:-0}"
 }
 
-echo "== catwalk-backend under load ($(nproc) processors, ${seconds} s per run) =="
+echo "== catwalk-backend under load ($(nproc) processors, ${seconds} s per run, load average $(cut -d' ' -f1-3 /proc/loadavg)) =="
 for players in 1000 100000; do
   "$tool" seed --db "$tmp/$players.db" --players "$players" --tickets "$tmp/$players.tickets" >/dev/null
   start_server "$tmp/$players.db"
+  # Warm up (sessions and page caches, as on a server that has been running), not counted.
+  wrk -t 8 -c 64 -d 4s -s "$root/bench/backend/mix.lua" "http://127.0.0.1:$port" -- "$tmp/$players.tickets" >/dev/null
   for connections in 16 64; do run_wrk "mix, $players players" "$connections" "$tmp/$players.tickets"; done
   run_wrk "leaderboard only, $players players" 64 "$tmp/$players.tickets" board
   if [ "$players" = 100000 ]; then "$tool" slow --port "$port"; fi

@@ -2,10 +2,11 @@
 -- end events, its Coinz and followers, the save, version checks, the inventory and the boards).
 --   wrk -c 64 -d 10s --latency -s bench/backend/mix.lua http://127.0.0.1:PORT -- TICKETS_FILE [board]
 -- TICKETS_FILE holds one session ticket per line (bench_backend_load seed writes it);
--- "board" sends GetLeaderboardAroundPlayer only.
+-- "board" sends GetLeaderboardAroundPlayer only, "reads" and "writes" only the calls of that kind.
 
 local tickets = {}
 local only = nil
+local writes = {WritePlayerEvent = true, AddUserVirtualCurrency = true, UpdatePlayerStatistics = true, UpdateUserData = true}
 
 local calls = {
   {20, "WritePlayerEvent", function()
@@ -31,13 +32,20 @@ local calls = {
 }
 
 local total = 0
-for _, c in ipairs(calls) do total = total + c[1] end
 
 function init(args)
   for line in io.lines(args[1]) do
     if #line > 0 then tickets[#tickets + 1] = line end
   end
   if args[2] == "board" then only = "GetLeaderboardAroundPlayer" end
+  if args[2] == "reads" or args[2] == "writes" then
+    local kept = {}
+    for _, c in ipairs(calls) do
+      if (writes[c[2]] == true) == (args[2] == "writes") then kept[#kept + 1] = c end
+    end
+    calls = kept
+  end
+  for _, c in ipairs(calls) do total = total + c[1] end
   math.randomseed(os.time() + math.floor(os.clock() * 1000000))
 end
 
