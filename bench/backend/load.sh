@@ -6,7 +6,8 @@
 #   - GetLeaderboardAroundPlayer alone at both sizes;
 #   - a login on a fresh connection while 1,000 connections trickle a request (goal: p99 <= 50 ms);
 #   - a 300 MB chunked body on a fresh server: its answer and the server's memory (target: < 100 MB).
-# Usage: bench/backend/load.sh [BUILD_DIR]   (CATWALK_LOAD_SECONDS: seconds per wrk run, default 10)
+# Usage: bench/backend/load.sh [BUILD_DIR]
+#   CATWALK_LOAD_SECONDS: seconds per wrk run (default 10); CATWALK_LOAD_RUNS: runs of each (default 3)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -41,16 +42,24 @@ stop_server() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""; }
 
 memory() { awk -v f="$2" '$1 == f":" {print $2}' "/proc/$1/status"; }
 
-# run_wrk LABEL CONNECTIONS TICKETS [board]
+# run_wrk LABEL CONNECTIONS TICKETS [board]: CATWALK_LOAD_RUNS runs (default 3); prints each and the
+# median run (by requests/s), since the machine may be shared.
 run_wrk() {
-  local threads=$(( $2 < 8 ? $2 : 8 ))
-  wrk -t "$threads" -c "$2" -d "${seconds}s" --latency -s "$root/bench/backend/mix.lua" \
-      "http://127.0.0.1:$port" -- "$3" ${4:-} >"$tmp/wrk.txt"
-  local rps p99 bad
-  rps="$(awk '/Requests\/sec/ {print $2}' "$tmp/wrk.txt")"
-  p99="$(awk '$1 == "99%" {print $2}' "$tmp/wrk.txt")"
-  bad="$(awk '/Non-2xx/ {print $5}' "$tmp/wrk.txt")"
-  printf '%-44s %10s requests/s   p99 %8s   non-200 %s\n' "$1, $2 connections:" "$rps" "$p99" "${bad:-0}"
+  local threads=$(( $2 < 8 ? $2 : 8 )) runs="${CATWALK_LOAD_RUNS:-3}" all=""
+  for _ in $(seq 1 "$runs"); do
+    wrk -t "$threads" -c "$2" -d "${seconds}s" --latency -s "$root/bench/backend/mix.lua" \
+        "http://127.0.0.1:$port" -- "$3" ${4:-} >"$tmp/wrk.txt"
+    local rps p99 bad
+    rps="$(awk '/Requests\/sec/ {print $2}' "$tmp/wrk.txt")"
+    p99="$(awk '$1 == "99%" {print $2}' "$tmp/wrk.txt")"
+    bad="$(awk '/Non-2xx/ {print $5}' "$tmp/wrk.txt")"
+    all="$all$rps $p99 ${bad:-0} $(cut -d' ' -f1 /proc/loadavg)"$'\n'
+  done
+  local median
+  median="$(printf '%s' "$all" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")"
+  printf '%-46s %10s requests/s   p99 %8s   non-200 %s   (runs: %s)\n' "$1, $2 connections:" \
+    "$(echo "$median" | cut -d' ' -f1)" "$(echo "$median" | cut -d' ' -f2)" "$(echo "$median" | cut -d' ' -f3)" \
+    "$(printf '%s' "$all" | awk '{printf "%s%s/%s at load %s", (NR > 1 ? ", " : ""), $1, $2, $4}')"
 }
 
 echo "== catwalk-backend under load ($(nproc) processors, ${seconds} s per run, load average $(cut -d' ' -f1-3 /proc/loadavg)) =="

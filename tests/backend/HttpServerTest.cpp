@@ -144,6 +144,28 @@ TEST_F(HttpServerTest, RefusesLargeBodiesInEveryTransferEncoding) {
     }
 }
 
+TEST_F(HttpServerTest, AnswersUnreadableRequestsInTheEnvelopeAndCloses) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"not HTTP", "HELLO THERE\r\n\r\n"},
+        {"a header line without a colon", "POST /Client/GetTitleData HTTP/1.1\r\nContent-Type\r\n\r\n"},
+        {"a header of 20 kB", "POST /Client/GetTitleData HTTP/1.1\r\nX-Big: " + std::string(20'000, 'a') + "\r\n\r\n"},
+        {"a bad chunk size", "POST /Client/GetTitleData HTTP/1.1\r\nContent-Type: application/json\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\nZZ\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttp raw = RawHttp::Connect(server->Port());
+        raw.Send(c.bytes);
+        auto answer = raw.Read(5s);
+        ASSERT_TRUE(answer);
+        ExpectEnvelope(*answer, 400, "InvalidRequest");
+        EXPECT_TRUE(raw.ClosedByPeer(5s));
+    }
+}
+
 TEST_F(HttpServerTest, AnswersExpectContinueBeforeTheBodyIsSent) {
     RawHttp tooBig = RawHttp::Connect(server->Port());
     tooBig.Send("POST /Client/GetTitleData HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 5000\r\n"
