@@ -46,12 +46,11 @@ const ErrorInfo& Info(ErrorKind kind) {
         {"DuplicateStatisticName", 1253, 400},
         {"LeaderboardVersionNotAvailable", 1277, 400},
         {"StatisticValueAggregationOverflow", 1308, 400},
-        {"DuplicateKeys", 1509, 400},
         {"OverLimit", 1214, 400},
         {"APIConcurrentRequestLimitExceeded", 1342, 429},
+        {"DuplicateKeys", 1509, 400},
     };
-    static_assert(sizeof kTable / sizeof kTable[0] ==
-                  static_cast<size_t>(ErrorKind::APIConcurrentRequestLimitExceeded) + 1);
+    static_assert(sizeof kTable / sizeof kTable[0] == static_cast<size_t>(ErrorKind::DuplicateKeys) + 1);
     return kTable[static_cast<size_t>(kind)];
 }
 

@@ -48,9 +48,9 @@ enum class ErrorKind {
     DuplicateStatisticName,
     LeaderboardVersionNotAvailable,
     StatisticValueAggregationOverflow,
-    DuplicateKeys,
     OverLimit,
     APIConcurrentRequestLimitExceeded,
+    DuplicateKeys,
 };
 
 struct ErrorInfo {

@@ -84,12 +84,11 @@ Outcome Modify(Context& ctx, bool add) {
         return f.Error();
     }
     Transaction t(ctx.db, true);
-    if (add && bounds.maxAddPerHour) {
-        if (auto refused = RecordGrant(ctx, *code, *amount, *bounds.maxAddPerHour)) return *refused;
-    }
     int64_t balance = Balance(ctx.db, ctx.playerId, *code);
     int64_t after;
     if (add) {
+        if (bounds.maxAddPerHour)
+            if (auto refused = RecordGrant(ctx, *code, *amount, *bounds.maxAddPerHour)) return *refused;
         after = std::min(balance + *amount, kInt32Max);  // balances stop at the 32-bit maximum
     } else {
         // Unlike the hosted service, a balance never goes below zero here.

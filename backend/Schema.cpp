@@ -195,10 +195,12 @@ void CreateSchema(Connection& db) {
         throw DbError(SQLITE_MISMATCH, eng::Cat("database schema ", version, " is newer than this program's ",
                                                  kSchemaVersion));
     if (version == kSchemaVersion) return;
+    // Every statement creates only what is missing, so an older file is brought up to date too.
     Transaction t(db, true);
-    if (version == 1) {
-        // Title bounds and the leaderboards' count tree; the seed is applied again so the new
-        // columns get its values.
+    bool boundsMissing = version >= 1 && version < 3;
+    if (boundsMissing) {
+        // Title bounds, and board rows that carry the display name; the seed is applied again so
+        // the new columns get its values.
         db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_call INTEGER");
         db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_hour INTEGER");
         db.Exec("ALTER TABLE statistic_definitions ADD COLUMN max_value INTEGER");
@@ -208,11 +210,11 @@ void CreateSchema(Connection& db) {
         db.Exec("DELETE FROM meta WHERE key = 'seed_hash'");
     }
     db.Exec(kSchema);
-    if (version == 1) {
-        RebuildBoards(db);
-        eng::Log::Info("backend: database schema upgraded from 1 to 2");
+    if (boundsMissing) {
+        RebuildBoards(db);  // the leaderboards' count tree, from the values
+        eng::Log::Info(eng::Cat("backend: database schema upgraded from ", version, " to ", kSchemaVersion));
     }
-    db.Exec("PRAGMA user_version=2");
+    db.Exec(eng::Cat("PRAGMA user_version=", kSchemaVersion).c_str());
     t.Commit();
 }
 

@@ -155,7 +155,9 @@ TEST_F(LeaderboardTest, APlayerWithoutAValueSeesTheTopOfTheBoard) {
 }
 
 // A database from before the count tree gets one, and the seed's new settings, when opened.
-TEST(LeaderboardUpgrade, AnOlderDatabaseGetsItsCountTreeWhenOpened) {
+class LeaderboardUpgrade : public ::testing::TestWithParam<int> {};
+
+TEST_P(LeaderboardUpgrade, AnOlderDatabaseGetsItsCountTreeWhenOpened) {
     backendtest::TempDir dir;
     std::string path = dir.File("backend.db");
     std::vector<std::string> ids;
@@ -175,7 +177,8 @@ TEST(LeaderboardUpgrade, AnOlderDatabaseGetsItsCountTreeWhenOpened) {
                  "ALTER TABLE currencies DROP COLUMN max_add_per_call; ALTER TABLE currencies DROP COLUMN max_add_per_hour; "
                  "ALTER TABLE statistic_definitions DROP COLUMN max_value; DROP INDEX statistics_board; "
                  "ALTER TABLE statistics DROP COLUMN display_name; "
-                 "CREATE INDEX statistics_rank ON statistics(name, value DESC, updated_ms, player_id); PRAGMA user_version=1");
+                 "CREATE INDEX statistics_rank ON statistics(name, value DESC, updated_ms, player_id)");
+        db->Exec(eng::Cat("PRAGMA user_version=", GetParam()).c_str());
         for (int i = 0; i < 5; ++i) {
             std::string id = eng::Cat("OLD", i);
             db->Prepare("INSERT INTO players(id, entity_id, display_name, created_ms, origination) VALUES(?1, ?1, ?2, 0, 'Android')")
@@ -209,5 +212,7 @@ TEST(LeaderboardUpgrade, AnOlderDatabaseGetsItsCountTreeWhenOpened) {
     ASSERT_TRUE(bound.Step());
     EXPECT_EQ(bound.Int(0), 2'147'483'647);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromVersions, LeaderboardUpgrade, ::testing::Values(1, 2));
 
 }  // namespace

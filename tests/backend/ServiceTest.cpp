@@ -152,19 +152,6 @@ TEST_F(ServiceTest, KeepsPlayersAcrossRestarts) {
     EXPECT_EQ(Call("GetTitleData", json::object(), first["SessionTicket"].get<std::string>()).status, 200);
 }
 
-TEST_F(ServiceTest, EmptiesItsWriteAheadLogWhenItGoes) {
-    backendtest::TempDir dir;
-    std::string db = dir.File("backend.db");
-    Make(db);
-    std::string ticket = Login("device-1")["SessionTicket"];
-    for (int i = 0; i < 50; ++i) Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 1}}, ticket);
-    EXPECT_GT(std::filesystem::file_size(db + "-wal"), 0u);
-    service.reset();
-    EXPECT_TRUE(!std::filesystem::exists(db + "-wal") || std::filesystem::file_size(db + "-wal") == 0);
-    Make(db);
-    EXPECT_EQ(Ok("GetUserInventory", json::object(), Login("device-1")["SessionTicket"])["VirtualCurrency"]["CZ"], 50);
-}
-
 TEST_F(ServiceTest, StoresNoSecretInTheClear) {
     backendtest::TempDir dir;
     std::string db = dir.File("backend.db");
@@ -277,6 +264,19 @@ TEST_F(ServiceTest, AnUnopenableDatabaseAnswersServiceUnavailable) {
     EXPECT_EQ(r.status, 503);
     EXPECT_EQ(json::parse(r.body)["error"], "ServiceUnavailable");
     EXPECT_TRUE(log->ContainsPart("cannot open database"));
+}
+
+TEST_F(ServiceTest, EmptiesItsWriteAheadLogWhenItGoes) {
+    backendtest::TempDir dir;
+    std::string db = dir.File("backend.db");
+    Make(db);
+    std::string ticket = Login("device-1")["SessionTicket"];
+    for (int i = 0; i < 50; ++i) Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 1}}, ticket);
+    EXPECT_GT(std::filesystem::file_size(db + "-wal"), 0u);
+    service.reset();
+    EXPECT_TRUE(!std::filesystem::exists(db + "-wal") || std::filesystem::file_size(db + "-wal") == 0);
+    Make(db);
+    EXPECT_EQ(Ok("GetUserInventory", json::object(), Login("device-1")["SessionTicket"])["VirtualCurrency"]["CZ"], 50);
 }
 
 }  // namespace

@@ -456,14 +456,23 @@ TEST_P(TransportTest, VirtualCurrencyNeverGoesBelowZero) {
     auto negative = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", -5});
     ExpectError(negative, "InvalidParams", 1000, "AddUserVirtualCurrency");
     EXPECT_TRUE(negative.error->ErrorDetails.count("Amount"));
-    // The title bounds what one call may add (by default 100,000)...
-    auto huge = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 2'147'483'647});
-    ExpectError(huge, "InvalidParams", 1000, "AddUserVirtualCurrency");
-    EXPECT_EQ(huge.error->ErrorDetails.at("Amount"), std::vector<std::string>{"At most 100000 CZ may be added in one call."});
-    EXPECT_EQ(Balance(*client, "CZ"), 70);
-    // ...and balances stop at the 32-bit maximum (the test title lets GM take any amount).
+    // Balances stop at the 32-bit maximum.
     Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"GM", 2'147'483'647});
     EXPECT_EQ(Balance(*client, "GM"), 2'147'483'647);
+}
+
+// The title bounds what one call may add: by default 100,000 (the test title lets GM take any amount).
+TEST_P(TransportTest, OneCallAddsNoMoreThanTheTitleAllows) {
+    Login();
+    CM::AddUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = 2'147'483'647;
+    auto huge = Await(queue, *client, &C::AddUserVirtualCurrency, r);
+    ExpectError(huge, "InvalidParams", 1000, "AddUserVirtualCurrency");
+    EXPECT_EQ(huge.error->ErrorDetails.at("Amount"), std::vector<std::string>{"At most 100000 CZ may be added in one call."});
+    r.Amount = 100'000;
+    EXPECT_TRUE(Await(queue, *client, &C::AddUserVirtualCurrency, r).ok());
+    EXPECT_EQ(Balance(*client, "CZ"), 100'000);
 }
 
 TEST_P(TransportTest, PurchasesUseTheStorePriceElseTheCatalogs) {

@@ -19,6 +19,20 @@ using C = BackendClient;
 
 namespace {
 
+CM::AddUserVirtualCurrencyRequest Add(int32_t amount) {
+    CM::AddUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = amount;
+    return r;
+}
+
+CM::SubtractUserVirtualCurrencyRequest Subtract(int32_t amount) {
+    CM::SubtractUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = amount;
+    return r;
+}
+
 class ConcurrencyTest : public ::testing::Test {
 protected:
     // Clients [0, kShared) log in as one player; each of the others as a player of its own.
@@ -64,7 +78,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
         for (int i = 0; i < kCallsPerClient; ++i) {
             if (i % 4 < 2) {
                 client.AddUserVirtualCurrency(
-                    {"CZ", kAdd},
+                    Add(kAdd),
                     [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) {
                         ++answered;
                         t->added += kAdd;
@@ -72,7 +86,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
                     refusedOr);
             } else if (i % 4 == 2) {
                 client.SubtractUserVirtualCurrency(
-                    {"CZ", kSubtract},
+                    Subtract(kSubtract),
                     [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) {
                         ++answered;
                         t->subtracted += kSubtract;
@@ -114,7 +128,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
 TEST_F(ConcurrencyTest, ConcurrentPurchasesNeverSpendTheSameCoinzTwice) {
     constexpr int kClients = 50;
     LogIn(kClients, kClients);
-    ASSERT_TRUE(Await(queue, *clients_[0], &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 250}).ok());
+    ASSERT_TRUE(Await(queue, *clients_[0], &C::AddUserVirtualCurrency, Add(250)).ok());
     int bought = 0, refused = 0, other = 0;
     for (auto& c : clients_) {
         for (int i = 0; i < 3; ++i) {
