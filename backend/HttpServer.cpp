@@ -261,16 +261,23 @@ private:
             // A write may be answered later, from a thread of the service: back to this connection's.
             bool keepAlive = req.keep_alive();
             ++server_.callsOut;
-            server_.service->Handle(call, req.body(), req["X-Authorization"],
-                                    [self = shared_from_this(), asSuccess, keepAlive](Response r) {
-                                        ServerState& server = self->server_;
-                                        asio::dispatch(self->stream_.get_executor(),
-                                                       [self, asSuccess, keepAlive, r = std::move(r)]() mutable {
-                                                           self->Send(asSuccess ? 200 : r.status, std::move(r.body),
-                                                                      keepAlive, 0);
-                                                       });
-                                        --server.callsOut;
-                                    });
+            try {
+                server_.service->Handle(call, req.body(), req["X-Authorization"],
+                                        [self = shared_from_this(), asSuccess, keepAlive](Response r) {
+                                            ServerState& server = self->server_;
+                                            asio::dispatch(self->stream_.get_executor(),
+                                                           [self, asSuccess, keepAlive, r = std::move(r)]() mutable {
+                                                               self->Send(asSuccess ? 200 : r.status, std::move(r.body),
+                                                                          keepAlive, 0);
+                                                           });
+                                            --server.callsOut;
+                                        });
+            } catch (const std::exception& e) {
+                // The service answers its own faults; this is only a last guard for the serving thread.
+                --server_.callsOut;
+                eng::Log::Error(eng::Cat("HttpServer.Respond: ", call, " failed: ", e.what(), "; answered 500"));
+                return Refuse(ErrorKind::InternalServerError, "The back-end could not complete the request");
+            }
             return;
         }
         Send(asSuccess ? 200 : answer.status, std::move(answer.body), req.keep_alive(), 0);

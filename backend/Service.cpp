@@ -88,7 +88,7 @@ struct Service::Impl {
     std::unique_ptr<ReceiptVerifier> receipts;
     std::unique_ptr<IdentityVerifier> identities;
     ConnectionPool pool;  // reads, each on a connection of its own (WAL lets them run in parallel)
-    // SQLite has one writer at a time: the batch leader (below) or a seed reload, on one
+    // SQLite has one writer at a time: whoever runs a write batch (below) or a seed reload, on one
     // connection whose page cache no other writer of this process invalidates. An in-memory
     // database has only the pool's connection.
     std::mutex writeLock;
