@@ -47,44 +47,130 @@ int64_t SlotStart(int64_t ms) {
     return slot == 0 ? std::numeric_limits<int64_t>::min() : kSlotEpochMs + slot * kSlotMs;
 }
 
-void AddToNode(Connection& db, std::string_view name, int depth, int64_t prefix, int64_t delta) {
-    db.Prepare("INSERT INTO statistic_ranks(name, depth, prefix, count) VALUES(?1, ?2, ?3, ?4) "
-               "ON CONFLICT(name, depth, prefix) DO UPDATE SET count = count + excluded.count")
+// The tree keeps a node only where it tells entries apart: the root, and the children of nodes
+// that count two entries or more. A node that counts one entry has no children; its entry is the
+// only one with its prefix.
+
+struct Node {
+    int depth;
+    int64_t prefix;
+};
+
+Node NodeOf(uint64_t key, int depth) { return {depth, Prefix(key, depth)}; }
+
+// Adds `delta` to a node's count (creating it); answers the new count.
+int64_t AddToNode(Connection& db, std::string_view name, Node n, int64_t delta) {
+    auto st = db.Prepare(
+        "INSERT INTO statistic_ranks(name, depth, prefix, count) VALUES(?1, ?2, ?3, ?4) "
+        "ON CONFLICT(name, depth, prefix) DO UPDATE SET count = count + excluded.count RETURNING count");
+    st.Bind(1, name).Bind(2, int64_t{n.depth}).Bind(3, n.prefix).Bind(4, delta);
+    int64_t count = st.Step() ? st.Int(0) : 0;
+    st.Run();
+    return count;
+}
+
+int64_t CountOf(Connection& db, std::string_view name, Node n) {
+    auto st = db.Prepare("SELECT count FROM statistic_ranks WHERE name = ?1 AND depth = ?2 AND prefix = ?3");
+    st.Bind(1, name).Bind(2, int64_t{n.depth}).Bind(3, n.prefix);
+    return st.Step() ? st.Int(0) : 0;
+}
+
+void DeleteNode(Connection& db, std::string_view name, Node n) {
+    db.Prepare("DELETE FROM statistic_ranks WHERE name = ?1 AND depth = ?2 AND prefix = ?3")
         .Bind(1, name)
-        .Bind(2, int64_t{depth})
-        .Bind(3, prefix)
-        .Bind(4, delta)
+        .Bind(2, int64_t{n.depth})
+        .Bind(3, n.prefix)
         .Run();
 }
 
-void RemoveFromNode(Connection& db, std::string_view name, int depth, int64_t prefix) {
-    // Rows that reach zero go, so the tree holds only what the board holds.
-    db.Prepare("DELETE FROM statistic_ranks WHERE name = ?1 AND depth = ?2 AND prefix = ?3 AND count <= 1")
-        .Bind(1, name)
-        .Bind(2, int64_t{depth})
-        .Bind(3, prefix)
-        .Run();
-    if (db.Changes() > 0) return;
-    db.Prepare("UPDATE statistic_ranks SET count = count - 1 WHERE name = ?1 AND depth = ?2 AND prefix = ?3")
-        .Bind(1, name)
-        .Bind(2, int64_t{depth})
-        .Bind(3, prefix)
-        .Run();
+// Deletes every node below `n`.
+void DeleteBelow(Connection& db, std::string_view name, Node n) {
+    for (int depth = n.depth + 1; depth <= kDepths; ++depth) {
+        int shift = kDigitBits * (depth - n.depth);
+        db.Prepare("DELETE FROM statistic_ranks WHERE name = ?1 AND depth = ?2 AND prefix BETWEEN ?3 AND ?4")
+            .Bind(1, name)
+            .Bind(2, int64_t{depth})
+            .Bind(3, n.prefix << shift)
+            .Bind(4, ((n.prefix + 1) << shift) - 1)
+            .Run();
+    }
 }
 
-// Moves one entry from `from` to `to` (either may be absent) in the tree.
-void MoveKey(Connection& db, std::string_view name, std::optional<uint64_t> from, std::optional<uint64_t> to) {
-    if (from && to && *from == *to) return;
-    int firstDepth = 0;
+// The key of the entry other than `playerId`'s whose key starts with node `n`'s prefix.
+std::optional<uint64_t> OtherEntryUnder(Connection& db, std::string_view name, Node n, std::string_view playerId) {
+    int shift = kKeyBits - kDigitBits * n.depth;
+    uint64_t lo = static_cast<uint64_t>(n.prefix) << shift;
+    uint64_t hi = lo | ((uint64_t{1} << shift) - 1);
+    // Keys are (distance of the value from the 32-bit maximum, minute): a value range, and when
+    // the range lies within one value, a range of minutes.
+    int64_t valueLo = kInt32Max - static_cast<int64_t>(hi >> kSlotBits);
+    int64_t valueHi = kInt32Max - static_cast<int64_t>(lo >> kSlotBits);
+    int64_t msLo = std::numeric_limits<int64_t>::min(), msHi = std::numeric_limits<int64_t>::max();
+    if (valueLo == valueHi) {
+        auto slotLo = static_cast<int64_t>(lo & static_cast<uint64_t>(kSlotMax));
+        auto slotHi = static_cast<int64_t>(hi & static_cast<uint64_t>(kSlotMax));
+        if (slotLo > 0) msLo = kSlotEpochMs + slotLo * kSlotMs;
+        if (slotHi < kSlotMax) msHi = kSlotEpochMs + (slotHi + 1) * kSlotMs - 1;
+    }
+    auto st = db.Prepare(
+        "SELECT value, updated_ms FROM statistics WHERE name = ?1 AND value BETWEEN ?2 AND ?3 AND updated_ms "
+        "BETWEEN ?4 AND ?5 AND player_id <> ?6 LIMIT 1");
+    st.Bind(1, name).Bind(2, valueLo).Bind(3, valueHi).Bind(4, msLo).Bind(5, msHi).Bind(6, playerId);
+    if (!st.Step()) return std::nullopt;
+    return RankKey(st.Int(0), st.Int(1));
+}
+
+// Counts `key` (the player's) in the nodes from `depth` down. The node above, when there is one,
+// already counts it; `aboveJustGrew` says whether that count was raised for this key.
+void AddKey(Connection& db, std::string_view name, uint64_t key, std::string_view playerId, int depth,
+            int64_t aboveCount, bool aboveJustGrew) {
+    for (; depth <= kDepths; ++depth) {
+        if (depth > 0) {
+            if (aboveCount < 2) return;  // the entry is alone under the node above
+            if (aboveCount == 2 && aboveJustGrew) {
+                // The node above held one entry, so it had no children: give the other its node.
+                if (auto other = OtherEntryUnder(db, name, NodeOf(key, depth - 1), playerId))
+                    AddToNode(db, name, NodeOf(*other, depth), 1);
+            }
+        }
+        aboveCount = AddToNode(db, name, NodeOf(key, depth), 1);
+        aboveJustGrew = true;
+    }
+}
+
+// Takes `key` out of the nodes from `depth` down (the node above keeps counting it, or is gone).
+void RemoveKey(Connection& db, std::string_view name, uint64_t key, int depth) {
+    for (; depth <= kDepths; ++depth) {
+        Node n = NodeOf(key, depth);
+        int64_t count = AddToNode(db, name, n, -1);
+        if (count <= 0) {
+            DeleteNode(db, name, n);
+            return;
+        }
+        if (count == 1) {
+            DeleteBelow(db, name, n);  // one entry left: it needs no children
+            return;
+        }
+    }
+}
+
+// Moves one entry (the player's) from `from` to `to`, either of which may be absent. Call it
+// with the player's row already holding `to`.
+void MoveKey(Connection& db, std::string_view name, std::optional<uint64_t> from, std::optional<uint64_t> to,
+             std::string_view playerId) {
     if (from && to) {
-        // Rows above the first differing digit count the entry either way.
+        if (*from == *to) return;
+        // The nodes above the first differing digit count the entry either way.
         int sameBits = __builtin_clzll(*from ^ *to) - (64 - kKeyBits);
-        firstDepth = sameBits / kDigitBits + 1;
+        int depth = sameBits / kDigitBits + 1;
+        int64_t above = CountOf(db, name, NodeOf(*to, depth - 1));
+        if (above < 2) return;  // the entry is alone there: nothing below changes
+        RemoveKey(db, name, *from, depth);
+        AddKey(db, name, *to, playerId, depth, above, false);
+        return;
     }
-    for (int depth = firstDepth; depth <= kDepths; ++depth) {
-        if (from) RemoveFromNode(db, name, depth, Prefix(*from, depth));
-        if (to) AddToNode(db, name, depth, Prefix(*to, depth), 1);
-    }
+    if (from) RemoveKey(db, name, *from, 0);
+    if (to) AddKey(db, name, *to, playerId, 0, 0, false);
 }
 
 BoardEntry EntryFromRow(const Statement& st) {
@@ -195,7 +281,7 @@ void WriteStatistic(Connection& db, std::string_view playerId, std::string_view 
     }
     std::optional<uint64_t> from;
     if (old) from = RankKey(old->value, old->updatedMs);
-    MoveKey(db, name, from, RankKey(value, updatedMs));
+    MoveKey(db, name, from, RankKey(value, updatedMs), playerId);
 }
 
 void DeleteStatistics(Connection& db, std::string_view playerId) {
@@ -205,8 +291,8 @@ void DeleteStatistics(Connection& db, std::string_view playerId) {
         st.Bind(1, playerId);
         while (st.Step()) rows.emplace_back(st.Text(0), st.Int(1), st.Int(2));
     }
-    for (const auto& [name, value, ms] : rows) MoveKey(db, name, RankKey(value, ms), std::nullopt);
     db.Prepare("DELETE FROM statistics WHERE player_id = ?1").Bind(1, playerId).Run();
+    for (const auto& [name, value, ms] : rows) MoveKey(db, name, RankKey(value, ms), std::nullopt, playerId);
 }
 
 void SetBoardName(Connection& db, std::string_view playerId, const std::optional<std::string>& displayName) {
@@ -293,7 +379,12 @@ void RebuildBoards(Connection& db) {
         }
     }
     db.Prepare("DELETE FROM statistic_ranks").Run();
-    for (const auto& [node, count] : counts) AddToNode(db, std::get<0>(node), std::get<1>(node), std::get<2>(node), count);
+    for (const auto& [node, count] : counts) {
+        const auto& [name, depth, prefix] = node;
+        // Only what tells entries apart: the root, and the children of nodes of two or more.
+        if (depth > 0 && counts[{name, depth - 1, prefix >> kDigitBits}] < 2) continue;
+        AddToNode(db, name, Node{depth, prefix}, count);
+    }
 }
 
 }  // namespace backend

@@ -5,11 +5,12 @@
 //
 // Positions come from a count tree kept beside the values (table statistic_ranks): a 56-bit rank
 // key (the value, then the minute it was reached) split into seven 8-bit digits, with one row per
-// non-empty key prefix holding how many entries share it. A position is the sum of the counts of
-// the smaller siblings on the path to the key, plus the entries with the very same key that rank
-// ahead (the same value reached within the same minute). Its cost grows with the depth of
-// SQLite's B-trees and the spread of the values, not with the number of entries; a write changes
-// at most 2 x 7 rows. Callers run these inside their own transaction.
+// key prefix holding how many entries share it; a prefix that only one entry has gets no rows
+// below it. A position is the sum of the counts of the smaller siblings on the path to the key,
+// plus the entries with the very same key that rank ahead (the same value reached within the same
+// minute). Its cost grows with the depth of SQLite's B-trees and the spread of the values, not
+// with the number of entries; a write changes a few rows near the top of the tree. Callers run
+// these inside their own transaction.
 //   WriteStatistic(db, player, "Followers", 1200, now);
 //   BoardPage page = BoardAround(db, "Followers", player, 10);
 

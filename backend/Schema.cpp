@@ -183,6 +183,20 @@ CREATE TABLE IF NOT EXISTS push_registrations (
 ) WITHOUT ROWID;
 )SQL";
 
+// Table and column names here are this file's own, never outside input.
+void AddColumnIfMissing(Connection& db, const char* table, const char* column, const char* type) {
+    std::string info = eng::Cat("SELECT 1 FROM pragma_table_info('", table, "') WHERE name = '", column, "'");
+    bool present = false;
+    sqlite3_exec(
+        db.handle(), info.c_str(),
+        [](void* found, int, char**, char**) {
+            *static_cast<bool*>(found) = true;
+            return 0;
+        },
+        &present, nullptr);
+    if (!present) db.Exec(eng::Cat("ALTER TABLE ", table, " ADD COLUMN ", column, " ", type).c_str());
+}
+
 }  // namespace
 
 void CreateSchema(Connection& db) {
@@ -201,10 +215,10 @@ void CreateSchema(Connection& db) {
     if (boundsMissing) {
         // Title bounds, and board rows that carry the display name; the seed is applied again so
         // the new columns get its values.
-        db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_call INTEGER");
-        db.Exec("ALTER TABLE currencies ADD COLUMN max_add_per_hour INTEGER");
-        db.Exec("ALTER TABLE statistic_definitions ADD COLUMN max_value INTEGER");
-        db.Exec("ALTER TABLE statistics ADD COLUMN display_name TEXT");
+        AddColumnIfMissing(db, "currencies", "max_add_per_call", "INTEGER");
+        AddColumnIfMissing(db, "currencies", "max_add_per_hour", "INTEGER");
+        AddColumnIfMissing(db, "statistic_definitions", "max_value", "INTEGER");
+        AddColumnIfMissing(db, "statistics", "display_name", "TEXT");
         db.Exec("UPDATE statistics SET display_name = (SELECT display_name FROM players WHERE id = player_id)");
         db.Exec("DROP INDEX IF EXISTS statistics_rank");
         db.Exec("DELETE FROM meta WHERE key = 'seed_hash'");

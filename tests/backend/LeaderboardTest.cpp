@@ -91,25 +91,45 @@ protected:
     std::map<std::string, std::map<std::string, Value>> truth;
 };
 
+// The kept tree and one built afresh from the values, row for row.
+std::vector<std::tuple<std::string, int64_t, int64_t, int64_t>> TreeRows(Connection& db) {
+    std::vector<std::tuple<std::string, int64_t, int64_t, int64_t>> rows;
+    auto st = db.Prepare("SELECT name, depth, prefix, count FROM statistic_ranks ORDER BY name, depth, prefix");
+    while (st.Step()) rows.emplace_back(st.Text(0), st.Int(1), st.Int(2), st.Int(3));
+    return rows;
+}
+
 TEST_F(LeaderboardTest, PositionsAndPagesMatchAPlainSortThroughRandomChanges) {
-    std::mt19937 random(7);
     const int64_t base = 1'700'000'000'000;
-    // Few distinct values and times, so ties on value, on the second and on the millisecond all occur;
-    // some times before the count tree's epoch and values at the 32-bit ends.
-    const int64_t values[] = {std::numeric_limits<int32_t>::min(), -5, 0, 0, 1, 7, 7, 100, std::numeric_limits<int32_t>::max()};
-    const int64_t times[] = {0, 1'500'000'000'000, base, base + 1, base + 999, base + 1000, base + 60'000};
-    for (int step = 0; step < 400; ++step) {
-        std::string board = step % 3 == 0 ? "Kills" : "Followers";
-        std::string player = Player(static_cast<int>(random() % 40));
-        if (random() % 10 == 0 && truth[board].count(player)) {
-            backend::DeleteStatistics(*db, player);
-            for (auto& [name, rows] : truth) rows.erase(player);
-        } else {
-            Write(board, player, values[random() % std::size(values)], times[random() % std::size(times)]);
-        }
-        if (step % 50 == 49) {
-            ExpectBoardMatches("Followers");
-            ExpectBoardMatches("Kills");
+    // Few distinct values and times, so ties on value, on the minute and on the millisecond all
+    // occur; some times before the count tree's epoch and values at the 32-bit ends. And values
+    // spread wide, so entries part at every digit.
+    const int64_t values[] = {std::numeric_limits<int32_t>::min(), -5, 0, 0, 1, 7, 7, 100, 256, 65'536,
+                              std::numeric_limits<int32_t>::max()};
+    const int64_t times[] = {0, 1'500'000'000'000, base, base + 1, base + 999, base + 60'000, base + 3'600'000};
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "values spread wide" : "few values");
+        truth.clear();
+        db->Exec("DELETE FROM statistics; DELETE FROM statistic_ranks");
+        std::mt19937 random(wide ? 11 : 7);
+        for (int step = 0; step < 600; ++step) {
+            std::string board = step % 3 == 0 ? "Kills" : "Followers";
+            std::string player = Player(static_cast<int>(random() % 40));
+            if (random() % 10 == 0 && truth[board].count(player)) {
+                backend::DeleteStatistics(*db, player);
+                for (auto& [name, rows] : truth) rows.erase(player);
+            } else {
+                int64_t value = wide ? static_cast<int64_t>(static_cast<int32_t>(random())) : values[random() % std::size(values)];
+                int64_t ms = wide ? base + static_cast<int64_t>(random() % 1'000'000'000) : times[random() % std::size(times)];
+                Write(board, player, value, ms);
+            }
+            if (step % 50 == 49) {
+                ExpectBoardMatches("Followers");
+                ExpectBoardMatches("Kills");
+                auto kept = TreeRows(*db);
+                backend::RebuildBoards(*db);
+                ASSERT_EQ(TreeRows(*db), kept) << "after step " << step;
+            }
         }
     }
 }
@@ -117,15 +137,9 @@ TEST_F(LeaderboardTest, PositionsAndPagesMatchAPlainSortThroughRandomChanges) {
 TEST_F(LeaderboardTest, ARebuiltTreeEqualsTheKeptOne) {
     for (int i = 0; i < 60; ++i) Write("Followers", Player(i), i % 7, 1'700'000'000'000 + (i % 5) * 400);
     for (int i = 0; i < 20; ++i) Write("Followers", Player(i), 100 + i, 1'700'000'100'000);
-    auto dump = [&] {
-        std::vector<std::tuple<std::string, int64_t, int64_t, int64_t>> rows;
-        auto st = db->Prepare("SELECT name, depth, prefix, count FROM statistic_ranks ORDER BY name, depth, prefix");
-        while (st.Step()) rows.emplace_back(st.Text(0), st.Int(1), st.Int(2), st.Int(3));
-        return rows;
-    };
-    auto kept = dump();
+    auto kept = TreeRows(*db);
     backend::RebuildBoards(*db);
-    EXPECT_EQ(dump(), kept);
+    EXPECT_EQ(TreeRows(*db), kept);
     ExpectBoardMatches("Followers");
 }
 
