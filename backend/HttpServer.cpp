@@ -176,7 +176,7 @@ public:
             if (self->admitted_)
                 self->WaitForRequest();
             else
-                self->Refuse(ErrorKind::APIConcurrentRequestLimitExceeded, "Too many connections from this address");
+                self->Refuse(ErrorKind::APIConcurrentRequestLimitExceeded, "Too many open connections, try again");
         });
     }
 
@@ -289,8 +289,9 @@ private:
         ApiError error{kind, message, {}};
         if (info.httpStatus == 429) {
             error.retryAfterSeconds = kRetryAfterSeconds;
-            server_.refusedLog.Warning(eng::Cat("HttpServer.Accept: ", address_.to_string(),
-                                                " is at its connection limit; a connection was refused"));
+            server_.refusedLog.Warning(eng::Cat("HttpServer.Accept: refused a connection from ", address_.to_string(),
+                                                " (at most ", server_.settings.maxConnectionsPerAddress,
+                                                " per address and ", server_.settings.maxConnections, " in all)"));
         }
         Send(ReportErrorAsSuccess() ? 200 : info.httpStatus, ErrorEnvelope(error), false, error.retryAfterSeconds);
     }

@@ -244,7 +244,7 @@ TEST_F(HttpServerTest, CapsTheConnectionsOfOneClientAddress) {
     ExpectEnvelope(*refused, 429, "APIConcurrentRequestLimitExceeded");
     EXPECT_EQ(refused->Header("Retry-After"), "1");
     EXPECT_EQ(json::parse(refused->body)["retryAfterSeconds"], 1);
-    EXPECT_TRUE(log->ContainsPart("127.0.0.3 is at its connection limit"));
+    EXPECT_TRUE(log->ContainsPart("HttpServer.Accept: refused a connection from 127.0.0.3 (at most 3 per address"));
 
     // Other addresses are not affected, and a closed connection frees its place.
     RawHttp other = RawHttp::Connect(server->Port(), "127.0.0.4");
