@@ -123,6 +123,7 @@ struct Service::Impl {
         std::string player;  // the session's player, resolved before queueing
         Response answer;
         Completion done;
+        bool quickDone = false;  // `done` only wakes a waiting caller: the writer runs it itself
     };
     std::mutex queueMutex;
     std::deque<std::unique_ptr<WriteJob>> writeQueue;
@@ -265,12 +266,18 @@ struct Service::Impl {
         }
     }
 
-    // Hands the first `count` jobs of a batch to the answering thread.
+    // Answers the first `count` jobs of a batch, through the answering thread unless quick.
     void Answer(std::vector<std::unique_ptr<WriteJob>>& batch, size_t count) {
-        bool wake;
+        bool wake = false, any = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (batch[i]->quickDone) batch[i]->done(std::move(batch[i]->answer));
+            else any = true;
+        }
+        if (!any) return;
         {
             std::lock_guard lock(answerMutex);
-            for (size_t i = 0; i < count; ++i) answered.push_back(std::move(batch[i]));
+            for (size_t i = 0; i < count; ++i)
+                if (!batch[i]->quickDone) answered.push_back(std::move(batch[i]));
             wake = answererWaiting;
         }
         if (wake) answerWake.notify_one();
@@ -413,6 +420,9 @@ struct Service::Impl {
         checkpointThread.join();
     }
 
+    void Submit(std::string_view call, std::string_view body, std::string_view sessionTicket, Completion done,
+                bool quickDone);
+
     static Response Failed(std::string_view call, const DbError& e) {
         eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
         if (e.busy()) return Error(ErrorKind::ServiceUnavailable, "The back-end is busy, try again");
@@ -500,18 +510,26 @@ Response Service::Handle(std::string_view call, std::string_view body, std::stri
         std::condition_variable ready;
         std::optional<Response> answer;
     } wait;
-    Handle(call, body, sessionTicket, [&wait](Response r) {
-        std::lock_guard lock(wait.mutex);
-        wait.answer = std::move(r);
-        wait.ready.notify_one();
-    });
+    impl_->Submit(
+        call, body, sessionTicket,
+        [&wait](Response r) {
+            std::lock_guard lock(wait.mutex);
+            wait.answer = std::move(r);
+            wait.ready.notify_one();
+        },
+        true);
     std::unique_lock lock(wait.mutex);
     wait.ready.wait(lock, [&] { return wait.answer.has_value(); });
     return std::move(*wait.answer);
 }
 
 void Service::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, Completion done) {
-    Impl& s = *impl_;
+    impl_->Submit(call, body, sessionTicket, std::move(done), false);
+}
+
+void Service::Impl::Submit(std::string_view call, std::string_view body, std::string_view sessionTicket,
+                           Completion done, bool quickDone) {
+    Impl& s = *this;
     if (!s.ready) return done(Error(ErrorKind::ServiceUnavailable, "The back-end database is not available"));
     auto found = Calls().find(call);
     if (found == Calls().end())
@@ -527,6 +545,7 @@ void Service::Handle(std::string_view call, std::string_view body, std::string_v
         job->call = found->first;
         job->request = std::move(request);
         job->done = std::move(done);
+        job->quickDone = quickDone;
         if (entry.needsSession) {
             try {
                 ApiError authError;
