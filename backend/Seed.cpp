@@ -437,7 +437,7 @@ void ApplyRivals(Connection& db, const Seed& seed) {
             "INSERT INTO players(id, entity_id, display_name, created_ms, origination, is_rival) "
             "VALUES(?1, ?2, ?3, ?4, 'Custom', 1) "
             "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name");
-        up.Bind(1, r.id).Bind(2, "E" + r.id.substr(1)).Bind(4, r.createdMs);
+        up.Bind(1, r.id).Bind(2, eng::Cat("E", std::string_view(r.id).substr(1))).Bind(4, r.createdMs);
         if (nameTaken)
             up.BindNull(3);
         else
