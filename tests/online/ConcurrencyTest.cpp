@@ -26,6 +26,14 @@ CM::AddUserVirtualCurrencyRequest Add(int32_t amount) {
     return r;
 }
 
+CM::PurchaseItemRequest Purchase() {
+    CM::PurchaseItemRequest r;
+    r.ItemId = "norm.item";
+    r.VirtualCurrency = "CZ";
+    r.Price = 50;  // its catalog price
+    return r;
+}
+
 CM::SubtractUserVirtualCurrencyRequest Subtract(int32_t amount) {
     CM::SubtractUserVirtualCurrencyRequest r;
     r.VirtualCurrency = "CZ";
@@ -93,12 +101,8 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
                     },
                     refusedOr);
             } else {
-                CM::PurchaseItemRequest r;
-                r.ItemId = "norm.item";
-                r.VirtualCurrency = "CZ";
-                r.Price = kPrice;
                 client.PurchaseItem(
-                    r,
+                    Purchase(),
                     [t, &answered](const CM::PurchaseItemResult&) {
                         ++answered;
                         ++t->bought;
@@ -132,12 +136,8 @@ TEST_F(ConcurrencyTest, ConcurrentPurchasesNeverSpendTheSameCoinzTwice) {
     int bought = 0, refused = 0, other = 0;
     for (auto& c : clients_) {
         for (int i = 0; i < 3; ++i) {
-            CM::PurchaseItemRequest r;
-            r.ItemId = "norm.item";
-            r.VirtualCurrency = "CZ";
-            r.Price = 50;
             c->PurchaseItem(
-                r, [&](const CM::PurchaseItemResult&) { ++bought; },
+                Purchase(), [&](const CM::PurchaseItemResult&) { ++bought; },
                 [&](const CM::BackendError& e) { ++(e.Error == "InsufficientFunds" ? refused : other); });
         }
     }
