@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -63,8 +64,26 @@ int main(int argc, char** argv) {
     app.add_option("--title-id", service.titleId, "Title id that logins must name")->capture_default_str();
     app.add_option("--package-name", service.googlePlayPackageName, "Package name receipts must name (default: any)");
     app.add_option("--session-hours", service.sessionLifetimeHours, "Lifetime of a session ticket")->capture_default_str();
-    app.add_option("--threads", http.threads, "Request threads (one per open connection)")->capture_default_str();
-    app.add_option("--max-request-bytes", http.maxRequestBytes, "Largest request body accepted")->capture_default_str();
+    app.add_option("--threads", http.threads, "Threads serving requests; 0: one per processor (connections hold none)")
+        ->check(CLI::Range(0, 1024))
+        ->capture_default_str();
+    app.add_option("--max-request-bytes", http.maxRequestBytes, "Largest request body accepted, in any transfer encoding")
+        ->check(CLI::Range(size_t{1}, size_t{1} << 30))
+        ->capture_default_str();
+    app.add_option("--request-timeout", http.requestTimeoutSeconds,
+                   "Seconds a request may take from its first byte until it is whole")
+        ->check(CLI::Range(0.001, 86400.0))
+        ->capture_default_str();
+    app.add_option("--keep-alive-timeout", http.keepAliveTimeoutSeconds, "Seconds an idle connection stays open")
+        ->check(CLI::Range(0.001, 86400.0))
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", http.maxConnectionsPerAddress,
+                   "Open connections one client address may hold; more are refused with 429")
+        ->check(CLI::Range(size_t{1}, size_t{1'000'000}))
+        ->capture_default_str();
+    app.add_option("--max-connections", http.maxConnections, "Open connections in all")
+        ->check(CLI::Range(size_t{1}, size_t{1'000'000}))
+        ->capture_default_str();
     // Operator commands on the database (also while a server runs on it).
     CLI::App* admin = app.add_subcommand("admin", "Operator commands on the database (--db), then exit");
     admin->fallthrough();
@@ -102,12 +121,27 @@ int main(int argc, char** argv) {
         std::printf("%s\n", answer.body.c_str());
         return answer.status == 200 ? 0 : 1;
     }
-    service.maxConnections = static_cast<size_t>(std::max(1, http.threads)) + 1;
+
+    // Every connection is a file descriptor.
+    size_t files = backend::RaiseOpenFileLimit();
+    if (files < http.maxConnections + 64)
+        eng::Log::Warning(eng::Cat("catwalk-backend: the open-file limit is ", files, ", below the ",
+                                   http.maxConnections, " connections allowed; connections beyond it wait"));
+
+    // The port first: a second server on a busy port must not touch the database.
+    backend::HttpServer server(http);
+    backend::BindResult bound = server.Bind();
+    if (bound == backend::BindResult::PortInUse) {
+        eng::Log::Error(eng::Cat("catwalk-backend: port ", http.port, " is already in use; not started"));
+        return 2;
+    }
+    if (bound != backend::BindResult::Bound) return 1;
+    int threads = http.threads > 0 ? http.threads : static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    service.maxConnections = static_cast<size_t>(threads) + 2;
 
     backend::Service backendService(service);
     if (!backendService.IsReady()) return 1;
-    backend::HttpServer server(backendService, http);
-    if (!server.Start()) return 1;
+    server.Serve(backendService);
     if (!IsLoopback(http.bindAddress))
         eng::Log::Warning("catwalk-backend: listening beyond this machine; plain HTTP carries session tickets unencrypted");
     std::printf("catwalk-backend listening on http://%s:%d\n", http.bindAddress.c_str(), server.Port());
@@ -116,7 +150,6 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     auto lastSeedCheck = std::chrono::steady_clock::now();
-    auto lastCheckpoint = lastSeedCheck;
     while (!g_stop && server.IsRunning()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto now = std::chrono::steady_clock::now();
@@ -124,11 +157,8 @@ int main(int argc, char** argv) {
             backendService.ReloadSeedIfChanged();
             lastSeedCheck = now;
         }
-        if (now - lastCheckpoint > std::chrono::seconds(1)) {
-            backendService.Checkpoint();
-            lastCheckpoint = now;
-        }
     }
+    // The server goes before the service it calls.
     server.Stop();
     backendService.Checkpoint();
     eng::Log::Info("catwalk-backend: stopped");

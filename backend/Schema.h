@@ -6,7 +6,7 @@ namespace backend {
 
 class Connection;
 
-inline constexpr int kSchemaVersion = 2;  // 2: operations
+inline constexpr int kSchemaVersion = 3;  // 2: operations; 3: title bounds, the leaderboards' count tree
 
 // Creates what is missing; throws DbError on failure or when the file holds a newer schema.
 void CreateSchema(Connection& db);

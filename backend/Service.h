@@ -5,6 +5,7 @@
 // Thread-safe: any number of threads may call Handle at once.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,11 @@ public:
     const ServiceSettings& Settings() const;
 
     Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket);
+    // The same without waiting: `done` gets the answer exactly once, on this thread before Handle
+    // returns, or later on a thread of the service (a write that had to queue). The three
+    // texts are read before Handle returns. `done` must not call Handle for a write itself.
+    using Completion = std::function<void(Response)>;
+    void Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, Completion done);
     // An operator call (AdminSetDeveloperMenu, AdminMakeFacebookFriends) from the service's owner:
     // the embedded back-end's game and the catwalk-backend admin command. No operator key needed.
     Response Admin(std::string_view call, std::string_view body);
@@ -64,7 +70,8 @@ public:
     // Reloads title data, catalog, stores, title settings and rivals when the seed folder's
     // contents differ from the last load. True when a new seed was applied.
     bool ReloadSeedIfChanged();
-    // Moves the write-ahead log into the database file (the HTTP server calls it now and then).
+    // Moves the write-ahead log into the database file (the service does so itself after its
+    // writes, and when it goes).
     void Checkpoint();
 
     static bool IsKnownCall(std::string_view call);

@@ -387,4 +387,17 @@ TEST_F(ServiceTest, AnUnopenableDatabaseAnswersServiceUnavailable) {
     EXPECT_TRUE(log->ContainsPart("cannot open database"));
 }
 
+TEST_F(ServiceTest, EmptiesItsWriteAheadLogWhenItGoes) {
+    backendtest::TempDir dir;
+    std::string db = dir.File("backend.db");
+    Make(db);
+    std::string ticket = Login("device-1")["SessionTicket"];
+    for (int i = 0; i < 50; ++i) Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 1}}, ticket);
+    EXPECT_GT(std::filesystem::file_size(db + "-wal"), 0u);
+    service.reset();
+    EXPECT_TRUE(!std::filesystem::exists(db + "-wal") || std::filesystem::file_size(db + "-wal") == 0);
+    Make(db);
+    EXPECT_EQ(Ok("GetUserInventory", json::object(), Login("device-1")["SessionTicket"])["VirtualCurrency"]["CZ"], 50);
+}
+
 }  // namespace

@@ -382,6 +382,9 @@ TEST_P(TransportTest, LeaderboardRanksByValueThenByTime) {
     auto mine = Await(queue, *client, &C::GetLeaderboardAroundPlayer, req);
     ASSERT_EQ(mine.result->Leaderboard.size(), 1u);
     EXPECT_EQ(mine.result->Leaderboard[0].Position, 3);
+    // A name given later shows on the board at once.
+    ASSERT_TRUE(Await(queue, *client, &C::UpdateUserTitleDisplayName, CM::UpdateUserTitleDisplayNameRequest{"Runway Star"}).ok());
+    EXPECT_EQ(Await(queue, *client, &C::GetLeaderboardAroundPlayer, req).result->Leaderboard[0].DisplayName, "Runway Star");
 
     req.MaxResultsCount = 101;
     auto tooMany = Await(queue, *client, &C::GetLeaderboardAroundPlayer, req);
@@ -464,6 +467,20 @@ TEST_P(TransportTest, VirtualCurrencyNeverGoesBelowZero) {
     // Balances stop at the 32-bit maximum.
     Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"GM", 2'147'483'647, {}});
     EXPECT_EQ(Balance(*client, "GM"), 2'147'483'647);
+}
+
+// The title bounds what one call may add: by default 100,000 (the test title lets GM take any amount).
+TEST_P(TransportTest, OneCallAddsNoMoreThanTheTitleAllows) {
+    Login();
+    CM::AddUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = 2'147'483'647;
+    auto huge = Await(queue, *client, &C::AddUserVirtualCurrency, r);
+    ExpectError(huge, "InvalidParams", 1000, "AddUserVirtualCurrency");
+    EXPECT_EQ(huge.error->ErrorDetails.at("Amount"), std::vector<std::string>{"At most 100000 CZ may be added in one call."});
+    r.Amount = 100'000;
+    EXPECT_TRUE(Await(queue, *client, &C::AddUserVirtualCurrency, r).ok());
+    EXPECT_EQ(Balance(*client, "CZ"), 100'000);
 }
 
 TEST_P(TransportTest, PurchasesUseTheStorePriceElseTheCatalogs) {
