@@ -72,15 +72,32 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--log", o.logFile, "Also write the game log to FILE ('-' for standard output)");
     app.add_option("--record", o.recordFile, "Record every input event to FILE");
     app.add_option("--replay", o.replayFile, "Replay the input events of FILE");
+    app.add_option("--store-key", o.storeKeyFile,
+                   "The test store's private key (PEM) that signs receipts for --backend URL; the back-end must "
+                   "trust its public key (catwalk-backend create-store-key makes a pair)");
+    std::string card = "approves";
+    app.add_option("--store-card", card, "The test store's card: approves or declines every payment")
+        ->check(CLI::IsMember({"approves", "declines"}));
+    std::string videos = "ready";
+    app.add_option("--ad-videos", videos, "Whether the desktop ad network has rewarded videos: ready or none")
+        ->check(CLI::IsMember({"ready", "none"}));
+    app.add_option("--ad-video-seconds", o.adVideoSeconds, "How long a rewarded video plays")
+        ->check(CLI::Range(0.5f, 120.0f));
+    app.add_option("--tour", o.tour,
+                   "The bot tours a flow the way a player does (implies --autoplay): store buys a coin pack from the "
+                   "main menu's store and prints the balance before and after")
+        ->check(CLI::IsMember({"store"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    o.storeCardDeclines = card == "declines";
+    o.adVideosReady = videos == "ready";
     o.seedGiven = seedOpt->count() > 0;
     if (o.seedGiven) ParseSeed(seedText, o.seed);
     if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);
-    if (o.autoplayMistakes || !o.location.empty() || o.worldTour) o.autoplay = true;
+    if (o.autoplayMistakes || !o.location.empty() || o.worldTour || !o.tour.empty()) o.autoplay = true;
     for (char& c : o.location) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return std::nullopt;
 }

@@ -25,6 +25,11 @@ struct AppOptions {
     std::string logFile;      // "-" = standard output
     std::string recordFile;
     std::string replayFile;
+    std::string storeKeyFile;     // the test store's private key, for --backend URL
+    bool storeCardDeclines = false;  // --store-card declines
+    bool adVideosReady = true;    // --ad-videos none: the ad network never has a video
+    float adVideoSeconds = 5.0f;  // how long a rewarded video plays
+    std::string tour;             // "store": the bot buys a coin pack
 };
 
 // "540x960" to a window size; false for anything else (each side 64 .. 8192).

@@ -99,6 +99,18 @@ HttpServer::HttpServer(Service& service, HttpServerSettings settings)
         res.status = asSuccess ? 200 : answer.status;
         res.set_content(std::move(answer.body), "application/json");
     });
+    // The local back-end's own calls, outside the Client API (backend/README.md): only those a
+    // game's device may make.
+    s.server.Post(R"(/Local/([A-Za-z0-9]{1,64}))", [this](const httplib::Request& req, httplib::Response& res) {
+        bool asSuccess = ReportErrorAsSuccess(req);
+        if (!IsJsonContentType(req.get_header_value("Content-Type"))) {
+            SendError(res, ErrorKind::InvalidContentType, "Content-Type must be application/json", asSuccess);
+            return;
+        }
+        Response answer = impl_->service.HandleLocal(req.matches[1].str(), req.body, LocalCaller::Device);
+        res.status = asSuccess ? 200 : answer.status;
+        res.set_content(std::move(answer.body), "application/json");
+    });
     // Everything that reaches no call still answers in the envelope.
     s.server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;

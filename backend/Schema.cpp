@@ -161,6 +161,20 @@ CREATE TABLE IF NOT EXISTS push_registrations (
 ) WITHOUT ROWID;
 )SQL";
 
+// Version 2: push messages the operator holds for a player until a registered device takes them.
+constexpr const char* kPushSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS push_messages (
+  id INTEGER PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  title TEXT,
+  body TEXT,
+  has_notification INTEGER NOT NULL,
+  data_json TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_messages_player ON push_messages(player_id, id);
+)SQL";
+
 }  // namespace
 
 void CreateSchema(Connection& db) {
@@ -174,8 +188,9 @@ void CreateSchema(Connection& db) {
                                                  kSchemaVersion));
     if (version == kSchemaVersion) return;
     Transaction t(db, true);
-    db.Exec(kSchema);
-    db.Exec("PRAGMA user_version=1");
+    if (version < 1) db.Exec(kSchema);
+    if (version < 2) db.Exec(kPushSchema);
+    db.Exec(eng::Cat("PRAGMA user_version=", kSchemaVersion).c_str());
     t.Commit();
 }
 

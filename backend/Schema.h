@@ -6,7 +6,7 @@ namespace backend {
 
 class Connection;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Creates what is missing; throws DbError on failure or when the file holds a newer schema.
 void CreateSchema(Connection& db);

@@ -18,13 +18,15 @@ namespace backend {
 
 using detail::json;
 
-namespace {
-
-struct CallEntry {
+struct Service::CallEntry {
     detail::Handler handler;
     bool needsSession;
     bool writes;
 };
+
+namespace {
+
+using CallEntry = Service::CallEntry;
 
 const std::unordered_map<std::string_view, CallEntry>& Calls() {
     static const std::unordered_map<std::string_view, CallEntry> kCalls = {
@@ -284,8 +286,7 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
                  std::unique_ptr<IdentityVerifier> identities)
     : impl_(std::make_unique<Impl>(std::move(settings))) {
     Impl& s = *impl_;
-    if (s.settings.receiptKey.empty()) s.settings.receiptKey = kDefaultReceiptKey;
-    s.receipts = receipts ? std::move(receipts) : std::make_unique<HmacReceiptVerifier>(s.settings.receiptKey);
+    s.receipts = receipts ? std::move(receipts) : std::make_unique<RsaReceiptVerifier>(s.settings.trustedStoreKeys);
     s.identities = identities ? std::move(identities) : std::make_unique<LocalIdentityVerifier>();
     if (!s.pool.IsMemory()) {
         std::string why;
@@ -371,8 +372,22 @@ Response Service::Handle(std::string_view call, std::string_view body, std::stri
     if (!s.ready) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
     auto found = Calls().find(call);
     if (found == Calls().end()) return Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist");
-    const CallEntry& entry = found->second;
+    return HandleEntry(found->second, call, body, sessionTicket);
+}
 
+Response Service::HandleLocal(std::string_view call, std::string_view body, LocalCaller caller) {
+    Impl& s = *impl_;
+    if (!s.ready) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
+    const detail::LocalCall* local = detail::FindLocalCall(call);
+    if (!local || (local->operatorOnly && caller != LocalCaller::Operator))
+        return Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist");
+    const CallEntry entry{local->handler, false, local->writes};
+    return HandleEntry(entry, call, body, {});
+}
+
+Response Service::HandleEntry(const CallEntry& entry, std::string_view call, std::string_view body,
+                              std::string_view sessionTicket) {
+    Impl& s = *impl_;
     json request;
     if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         request = json::object();

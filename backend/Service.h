@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/IdentityVerifier.h"
 #include "backend/IsoTime.h"
@@ -19,7 +20,9 @@ struct ServiceSettings {
     std::string titleId = "CATWALK";
     std::string databasePath = ":memory:";  // a file path for a lasting, shareable database
     std::filesystem::path contentDir;       // the seed folder (content/backend); empty = no seed
-    std::string receiptKey;                 // empty: kDefaultReceiptKey
+    // The store public keys (PEM) whose signatures make receipts valid; none: every receipt is
+    // refused. Used when no ReceiptVerifier is given.
+    std::vector<std::string> trustedStoreKeys;
     std::string googlePlayPackageName;      // receipts must name it; empty accepts any package
     double sessionLifetimeHours = 24;
     size_t maxConnections = 64;
@@ -37,6 +40,10 @@ struct Response {
     std::string body;
 };
 
+// Who calls one of the local back-end's own calls: a game's device (in-process, or over HTTP at
+// POST /Local/{Call}), or the operator's command on this machine, which may do more.
+enum class LocalCaller { Device, Operator };
+
 class Service {
 public:
     // Opens (or creates) the database and loads the seed when it changed. A service that could
@@ -51,6 +58,14 @@ public:
     const ServiceSettings& Settings() const;
 
     Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket);
+    // The local back-end's own calls, outside the hosted service's Client API (backend/README.md):
+    //   TakePushMessages {"DeviceToken"} -> {"Messages": [{"MessageId", "From", "Data",
+    //     "Notification": {"Title", "Body"}}]}: the messages held for the players that registered
+    //     this device, taken out of the store.
+    //   HoldPushMessage {"PlayFabId", "Title", "Body", "Data"} -> {"MessageId"}: the operator's
+    //     push to a player (catwalk-backend push); a Device caller gets InvalidAPIEndpoint.
+    // Same envelopes and errors as Handle.
+    Response HandleLocal(std::string_view call, std::string_view body, LocalCaller caller);
 
     // Reloads title data, catalog, stores, title settings and rivals when the seed folder's
     // contents differ from the last load. True when a new seed was applied.
@@ -60,7 +75,12 @@ public:
 
     static bool IsKnownCall(std::string_view call);
 
+    struct CallEntry;
+
 private:
+    Response HandleEntry(const CallEntry& entry, std::string_view call, std::string_view body,
+                         std::string_view sessionTicket);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -136,6 +137,16 @@ Outcome AddUserVirtualCurrency(Context& ctx);
 Outcome SubtractUserVirtualCurrency(Context& ctx);
 Outcome PurchaseItem(Context& ctx);
 Outcome ValidateGooglePlayPurchase(Context& ctx);
+
+// The local back-end's own calls (PushCalls.cpp): none needs a session.
+struct LocalCall {
+    Handler handler;
+    bool writes;
+    bool operatorOnly;  // only the operator's command may make it
+};
+const LocalCall* FindLocalCall(std::string_view name);
+Outcome TakePushMessages(Context& ctx);
+Outcome HoldPushMessage(Context& ctx);
 
 // The text of a JSON value for storage and answers (invalid UTF-8 is replaced, never thrown).
 inline std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }

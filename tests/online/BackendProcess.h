@@ -24,11 +24,12 @@ class BackendProcess {
 public:
     BackendProcess() {
         std::string binary = std::string(CATWALK_BINARY_DIR) + "/app/catwalk-backend";
+        WriteFile(dir_.File("store.pub.pem"), TestStoreKeys().publicPem);
         std::vector<std::string> args = {binary,
                                          "--port", "0",
                                          "--db", dir_.File("backend.db"),
                                          "--content", SeedDir().string(),
-                                         "--receipt-key", kReceiptKey,
+                                         "--store-public-key", dir_.File("store.pub.pem"),
                                          "--threads", "48"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());

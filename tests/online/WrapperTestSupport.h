@@ -150,7 +150,7 @@ inline MakeBackend Scripted() {
 inline std::unique_ptr<backend::Service> SeededService() {
     backend::ServiceSettings settings;
     settings.contentDir = backendtest::SeedDir();
-    settings.receiptKey = backendtest::kReceiptKey;
+    settings.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
     return std::make_unique<backend::Service>(settings);
 }
 
@@ -164,7 +164,7 @@ struct WrapperRig {
     eng::Device device;
     eng::DesktopSocialSignIn playGames{&scene.mainThread()};
     eng::DesktopFacebookClient facebook{&scene.mainThread()};
-    eng::DesktopRewardedVideoAds ads{&scene.mainThread()};
+    eng::DesktopRewardedVideoAds ads{&scene.mainThread(), eng::DesktopAdSettings{0.5f, true}};  // half-second videos
     std::unique_ptr<BackendClient> backend;
     GameServices services;
     PlayFabWrappers* pf = nullptr;
@@ -197,6 +197,7 @@ struct WrapperRig {
         canvas = &scene.CreateObject("Canvas");
         gc->mainCanvas = eng::Ref<eng::Object>(canvas);
         gc->popupTemplate = eng::Ref<eng::Object>(&PopupWindowGUI::CreateTemplate(scene));
+        ads.AttachUi(scene, *canvas);
         scene.FinishLoading();
     }
 
