@@ -17,6 +17,7 @@
 #include "app/Replay.h"
 #include "bot/AutoPlayer.h"
 #include "bot/RunStart.h"
+#include "bot/StoreTour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
@@ -319,6 +320,14 @@ int main(int argc, char** argv) {
     // --frames counts every frame of the bot's whole session.
     std::optional<FrameLimit> frameLimit;
     if (opt.autoplay && opt.frames >= 0) frameLimit.emplace(runtime, opt.frames);
+    if (opt.tour == "store") {
+        const StoreTourResult tour = PlayStoreTour(runtime, scene);
+        for (const std::string& line : StoreTourLines(tour)) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        ReportFrameLimit(runtime);
+        eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
+        return tour.bought || FrameLimit::Reached(runtime) ? 0 : 2;
+    }
     if (opt.autoplay && (!opt.location.empty() || opt.worldTour)) {
         const int code = RunAutoplaySessions(runtime, scene, opt);
         ReportFrameLimit(runtime);

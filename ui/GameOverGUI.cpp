@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameController.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/UiBuild.h"
 #include "ui/ScreenStyle.h"
 
@@ -69,6 +70,9 @@ void GameOverGUI::OnDestroy() {
 }
 
 void GameOverGUI::Update() {
+    // The offer waits while something is in front of it (a rewarded video, the coin store, a
+    // popup): its countdown must not run out while the player watches or shops.
+    if (eng::Animator* a = menuAnimCtrl.get()) a->SetSpeed(eng::IsBehindModal(object()) ? 0.0f : 1.0f);
     eng::Label* label = countdownText.get();
     const eng::Animator* anim = menuAnimCtrl.get();
     if (!label || !anim || !label->object().activeSelf()) return;

@@ -22,15 +22,17 @@ namespace backendtest {
 
 class BackendProcess {
 public:
-    BackendProcess() {
+    // The tests' seed unless another is given; it trusts the tests' store key. extraArgs go last.
+    explicit BackendProcess(const std::filesystem::path& seed = SeedDir(), const std::vector<std::string>& extraArgs = {}) {
         std::string binary = std::string(CATWALK_BINARY_DIR) + "/app/catwalk-backend";
         WriteFile(dir_.File("store.pub.pem"), TestStoreKeys().publicPem);
         std::vector<std::string> args = {binary,
                                          "--port", "0",
                                          "--db", dir_.File("backend.db"),
-                                         "--content", SeedDir().string(),
+                                         "--content", seed.string(),
                                          "--store-public-key", dir_.File("store.pub.pem"),
                                          "--threads", "48"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -85,6 +87,7 @@ public:
     int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string errors() const { return ReadFile(dir_.path() / "stderr.txt"); }
+    std::string databasePath() const { return dir_.File("backend.db"); }
 
 private:
     TempDir dir_;
