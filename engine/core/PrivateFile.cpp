@@ -12,22 +12,28 @@ namespace eng {
 
 namespace {
 
+// Never opens a file that exists: closing any descriptor of a file drops every POSIX lock this
+// process holds on it, and SQLite keeps its database's (and its -shm file's) locks that way, so
+// opening and closing the file of a database another connection of this process has open lets a
+// second process write over its transactions. An existing file is changed by its path; only a
+// file that did not exist (which nothing here can have open) is made with open().
 std::optional<std::string> Restrict(const std::string& path, bool create) {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT : 0);
-    const int fd = ::open(path.c_str(), flags, S_IRUSR | S_IWUSR);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return std::nullopt;
+        if (::chmod(path.c_str(), st.st_mode & ~(S_IRWXG | S_IRWXO) & 07777) != 0) return std::string(std::strerror(errno));
+        return std::nullopt;
+    }
+    if (errno != ENOENT) return std::string(std::strerror(errno));
+    if (!create) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (fd < 0) {
-        if (!create && errno == ENOENT) return std::nullopt;
+        // Made by someone else meanwhile: restrict theirs.
+        if (errno == EEXIST) return Restrict(path, false);
         return std::string(std::strerror(errno));
     }
-    std::optional<std::string> problem;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        problem = std::strerror(errno);
-    } else if (S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        if (::fchmod(fd, st.st_mode & ~(S_IRWXG | S_IRWXO) & 07777) != 0) problem = std::strerror(errno);
-    }
     ::close(fd);
-    return problem;
+    return std::nullopt;
 }
 
 }  // namespace
