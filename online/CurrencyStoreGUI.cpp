@@ -1,5 +1,7 @@
 #include "online/CurrencyStoreGUI.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Modal.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBuild.h"
 #include "game/GameController.h"
 #include "game/GameServices.h"
@@ -49,6 +52,33 @@ void CurrencyStoreGUI::Open(eng::Ref<eng::Object> previousMenu) {
     prevMenu = std::move(previousMenu);
     UpdateCoinz();
     object().SetActive(true);
+    Arrange();
+}
+
+void CurrencyStoreGUI::Update() { Arrange(); }
+
+void CurrencyStoreGUI::Arrange() {
+    namespace anchors = eng::anchors;
+    const auto* rootRect = object().GetComponent<eng::RectTransform>();
+    const float height = rootRect ? rootRect->rect().height() : 0.0f;
+    if (height <= 0.0f || std::abs(height - laidOutForHeight_) < 1.0f) return;
+    laidOutForHeight_ = height;
+    // Title, balance, four cards and the button fit one column in about 1600 canvas units.
+    const bool tall = height >= 1600.0f;
+    if (eng::RectTransform* c = column_.get()) c->maxSize = eng::Vector2(tall ? 1000.0f : 1900.0f, 0.0f);
+    if (eng::RectTransform* t = title_.get()) t->Place(anchors::kTop, {0.0f, tall ? -110.0f : -60.0f}, {900.0f, 120.0f});
+    if (eng::RectTransform* b = balance_.get()) b->Place(anchors::kTop, {0.0f, tall ? -250.0f : -180.0f}, {360.0f, 84.0f});
+    if (eng::RectTransform* c = close_.get()) c->Place(anchors::kBottom, {0.0f, tall ? 110.0f : 60.0f}, {420.0f, 130.0f});
+    for (size_t i = 0; i < cards_.size(); ++i) {
+        eng::RectTransform* card = cards_[i].get();
+        if (!card) continue;
+        if (tall) {
+            card->Place(anchors::kTop, {0.0f, -400.0f - static_cast<float>(i) * 286.0f}, {940.0f, 250.0f});
+        } else {
+            const float x = i % 2 == 0 ? -460.0f : 460.0f;
+            card->Place(anchors::kTop, {x, -300.0f - static_cast<float>(i / 2) * 270.0f}, {890.0f, 240.0f});
+        }
+    }
 }
 
 void CurrencyStoreGUI::Close() {
@@ -210,12 +240,15 @@ CurrencyStoreGUI& CurrencyStoreGUI::Build(eng::Scene& scene, eng::Object& parent
     const eng::Ref<CurrencyStoreGUI> self(store);
 
     eng::Object& column = Column(scene, root, "Column", 1000.0f);
-    StyledText(scene, column, "Title", anchors::kTop, {0.0f, -110.0f}, {900.0f, 120.0f}, "COINZ STORE", TextRole::Title,
-               palette);
+    store->column_ = eng::Ref<eng::RectTransform>(column.GetComponent<eng::RectTransform>());
+    eng::Label& title = StyledText(scene, column, "Title", anchors::kTop, {0.0f, -110.0f}, {900.0f, 120.0f},
+                                   "COINZ STORE", TextRole::Title, palette);
+    store->title_ = eng::Ref<eng::RectTransform>(title.object().GetComponent<eng::RectTransform>());
     const IconNumberParts balance =
         IconNumber(scene, column, "CurCoinz", anchors::kTop, {0.0f, -250.0f}, {360.0f, 84.0f}, "Coin", "0", 64.0f,
                    palette.accent);
     store->curCoinz = eng::Ref<eng::Label>(balance.number);
+    store->balance_ = eng::Ref<eng::RectTransform>(balance.root->GetComponent<eng::RectTransform>());
 
     // One card per pack: name and bonus on the left, the Coinz it holds, and its price on the buy button.
     constexpr float kCardHeight = 250.0f;
@@ -225,7 +258,8 @@ CurrencyStoreGUI& CurrencyStoreGUI::Build(eng::Scene& scene, eng::Object& parent
         eng::Image& card = RoundedPanel(scene, column, eng::Cat("Pack", n), anchors::kTop, {0.0f, top},
                                         {940.0f, kCardHeight}, palette.panel);
         eng::Object& c = card.object();
-        eng::Label& name = StyledText(scene, c, "Name", anchors::kTopLeft, {44.0f, -30.0f}, {520.0f, 70.0f}, "",
+        store->cards_.emplace_back(c.GetComponent<eng::RectTransform>());
+        eng::Label& name = StyledText(scene, c, "Name", anchors::kTopLeft, {44.0f, -30.0f}, {490.0f, 70.0f}, "",
                                       TextRole::Heading, palette);
         name.horizontalAlignment = eng::HorizontalAlignment::Left;
         const IconNumberParts coinz = IconNumber(scene, c, "Coinz", anchors::kLeft, {44.0f, -10.0f}, {420.0f, 64.0f},
@@ -251,6 +285,7 @@ CurrencyStoreGUI& CurrencyStoreGUI::Build(eng::Scene& scene, eng::Object& parent
         if (CurrencyStoreGUI* s = self.get()) s->Close();
     });
     store->closeButton = eng::Ref<eng::Button>(&close);
+    store->close_ = eng::Ref<eng::RectTransform>(close.object().GetComponent<eng::RectTransform>());
     if (auto* modal = root.GetComponent<eng::Modal>()) modal->cancelButton = eng::Ref<eng::Button>(&close);
     return *store;
 }

@@ -24,6 +24,7 @@ namespace eng {
 class Button;
 class Label;
 class Object;
+class RectTransform;
 class Scene;
 }  // namespace eng
 
@@ -68,14 +69,20 @@ public:
     eng::PurchaseProcessingResult ProcessPurchase(const eng::Product* product) override;
     void OnPurchaseFailed(const eng::Product* product, eng::PurchaseFailureReason reason) override;
     void OnDestroy() override;  // the shared controller goes with the store that set it
+    void Update() override;     // lays the packs out for the screen's shape when it changes
 
     // "$4.99" (a "Cost" text of the store) as the listing of a test store: "USD", "4.99".
     // nullopt for a text that is no dollar price.
     static std::optional<eng::ProductMetadata> ListingFromCost(const std::string& cost, const std::string& title);
 
 private:
+    // One column of packs on a tall screen, two rows of two on a short (landscape) one.
+    void Arrange();
     void Popup(const std::string& title, const std::string& message) const;
     static void SetLabel(const eng::Ref<eng::Label>& label, const std::string& text);
 
     bool ownsController_ = false;
+    eng::Ref<eng::RectTransform> column_, title_, balance_, close_;
+    std::vector<eng::Ref<eng::RectTransform>> cards_;
+    float laidOutForHeight_ = -1.0f;
 };
