@@ -75,7 +75,7 @@ public:
 
     static bool IsKnownCall(std::string_view call);
 
-    struct CallEntry;
+    struct CallEntry;  // one row of a call table: its handler, whether it needs a session, whether it writes
 
 private:
     Response HandleEntry(const CallEntry& entry, std::string_view call, std::string_view body,

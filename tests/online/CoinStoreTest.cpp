@@ -37,6 +37,7 @@
 #include "ui/MainMenuGUI.h"
 #include "ui/PopupWindowGUI.h"
 #include "wardrobe/WardrobeGUI.h"
+#include "wardrobe/WardrobeItemGUI.h"
 
 namespace {
 
@@ -422,14 +423,18 @@ TEST(CoinStore, TheWardrobesNotEnoughCoinzYesOpensTheStoreAndItsBackButtonReturn
 
     wardrobe.Open(eng::Ref<eng::Object>(w.fx->main().mainMenu->gameObject()));
     w.fx->Step();
-    gc.DoPopup(PopupWindowGUI::PopupWindowMode::YESNO, "Not Enough Coinz", "Would you like to visit the Coinz store?",
-               [&](bool yes) {
-                   if (!yes) return;
-                   gc.OpenCurrencyStore(eng::Ref<eng::Object>(wardrobe.gameObject()));
-                   wardrobe.object().SetActive(false);
-               });
-    w.fx->Step();
-    ASSERT_TRUE(TapButton(w.fx->runtime(), *w.Popup("Not Enough Coinz")->object().FindDescendant("YesButton")->GetComponent<eng::Button>()));
+    // The first item on sale the player cannot pay for, asked for with the wardrobe's own button.
+    gc.playerData.coins = 0;
+    WardrobeItemGUI* unaffordable = nullptr;
+    for (const auto& child : wardrobe.storeContentsParent->children())
+        if (auto* tile = child->GetComponent<WardrobeItemGUI>())
+            if (!unaffordable && !tile->isOwned && tile->price > 0) unaffordable = tile;
+    ASSERT_NE(unaffordable, nullptr);
+    wardrobe.OnClicked(*unaffordable);
+    ASSERT_TRUE(TapButton(w.fx->runtime(), *wardrobe.buyWearButton));
+    PopupWindowGUI* ask = w.Popup("Not Enough Coinz");
+    ASSERT_NE(ask, nullptr);
+    ASSERT_TRUE(TapButton(w.fx->runtime(), *ask->object().FindDescendant("YesButton")->GetComponent<eng::Button>()));
     w.fx->Step();
     EXPECT_TRUE(w.store().object().activeSelf());
     EXPECT_FALSE(wardrobe.object().activeSelf());

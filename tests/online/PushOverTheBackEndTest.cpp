@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -149,6 +150,20 @@ TEST(PushOverTheBackEnd, AMessagePushedWithTheCommandReachesAGameOverHttp) {
     const std::string player = Registered(fx);
     ASSERT_FALSE(player.empty());
     PushAndSee(fx, process.databasePath(), player);
+
+    // Over HTTP a device may take its messages, never hold one for somebody.
+    httplib::Client http("127.0.0.1", process.port());
+    auto held = http.Post("/Local/HoldPushMessage", R"({"PlayFabId":")" + player + R"(","Title":"x"})", "application/json");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->status, 404);
+    EXPECT_NE(held->body.find("InvalidAPIEndpoint"), std::string::npos) << held->body;
+    auto noToken = http.Post("/Local/TakePushMessages", "{}", "application/json");
+    ASSERT_TRUE(noToken);
+    EXPECT_EQ(noToken->status, 400);
+    auto stranger = http.Post("/Local/TakePushMessages", R"({"DeviceToken":"not-registered"})", "application/json");
+    ASSERT_TRUE(stranger);
+    EXPECT_EQ(stranger->status, 200);
+    EXPECT_NE(stranger->body.find(R"("Messages":[])"), std::string::npos) << stranger->body;
 }
 
 TEST(PushOverTheBackEnd, TheInboxAnswerReaderSkipsWhatDoesNotRead) {
@@ -176,7 +191,9 @@ TEST(PushOverTheBackEnd, TheInboxAnswerReaderSkipsWhatDoesNotRead) {
         SCOPED_TRACE(c.name);
         auto read = DecodePushMessages(c.answer);
         ASSERT_EQ(read.has_value(), c.messages.has_value());
-        if (read) EXPECT_EQ(read->size(), *c.messages);
+        if (read) {
+            EXPECT_EQ(read->size(), *c.messages);
+        }
     }
     auto read = DecodePushMessages(cases[4].answer);
     ASSERT_TRUE(read);

@@ -356,7 +356,9 @@ TEST(WrapperOperations, TheAdNetworkStartsOnlyWithAKeyOfEightLowerCaseHexDigits)
         EXPECT_EQ(ads.IsInitialized(), c.started);
         EXPECT_EQ(log->ContainsPart("application key is not 8 lower-case hexadecimal digits; rewarded videos are off"),
                   !c.started);
-        if (c.started) EXPECT_EQ(ads.AppKey(), "85460dcd");
+        if (c.started) {
+            EXPECT_EQ(ads.AppKey(), "85460dcd");
+        }
     }
     // The game's own settings hold a key that starts the network.
     const auto settings = testutil::ReadFile(std::filesystem::path(CATWALK_SOURCE_DIR) / "content/services/AdNetwork.json");

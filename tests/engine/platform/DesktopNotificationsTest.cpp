@@ -116,7 +116,9 @@ TEST(DesktopNotifications, AKeptFileThatDoesNotReadLosesOnlyWhatDoesNotRead) {
         SCOPED_TRACE(c.name);
         auto read = DesktopLocalNotifications::ReadStore(c.text);
         ASSERT_EQ(read.has_value(), c.kept.has_value());
-        if (read) EXPECT_EQ(read->size(), *c.kept);
+        if (read) {
+            EXPECT_EQ(read->size(), *c.kept);
+        }
     }
     const std::vector<LocalNotification> many{Bonus("a", kNoon), Bonus("b\n\"", kNoon.AddHours(5))};
     auto back = DesktopLocalNotifications::ReadStore(DesktopLocalNotifications::WriteStore(many));
