@@ -18,6 +18,7 @@
 #include "app/Tours.h"
 #include "bot/AutoPlayer.h"
 #include "bot/RunStart.h"
+#include "bot/StoreTour.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/LocalNotifications.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/storage/Resources.h"
 #include "engine/core/Culture.h"
@@ -214,13 +216,31 @@ int main(int argc, char** argv) {
     // The bot's session counts in fixed frames, in a window too.
     config.fixedDeltaTime = (windowed && !fixedStep && !opt.autoplay) ? 0.0f : frameTime;
     eng::SoftwareMixer mixer;  // before the runtime: the audio thread reads it until the window closes
+    eng::DesktopNotifier notifier;  // before the runtime, which shows notifications through it
     if (windowed) config.mixer = &mixer;
     config.dataDir = *preparedDir;
     if (!replay) config.preferencesFile = *preparedDir / "preferences.db";
     const std::filesystem::path dataPath = *preparedDir;
-    config.makeBackend = [&opt, dataPath, contentDir](eng::MainThreadQueue& queue) {
-        return CreateBackendClient(opt, dataPath, contentDir, queue);
+    std::string backendError;
+    const std::unique_ptr<BackendChoice> backendChoice = ChooseBackend(opt, dataPath, contentDir, backendError);
+    if (!backendChoice) {
+        std::fprintf(stderr, "catwalk: %s\n", backendError.c_str());
+        return 1;
+    }
+    config.makeBackend = [&backendChoice](eng::MainThreadQueue& queue) { return backendChoice->MakeClient(queue); };
+    // The desktop's outside services: the test store, the video network, notifications, push.
+    config.store.packageName = kGamePackageName;
+    config.store.sign = backendChoice->ReceiptSigner();
+    config.store.card = opt.storeCardDeclines ? eng::TestStoreSettings::Card::Declines : eng::TestStoreSettings::Card::Approves;
+    config.ads.videoSeconds = opt.adVideoSeconds;
+    config.ads.videosReady = opt.adVideosReady;
+    config.notifications.storeFile = dataPath / "notifications.json";
+    config.notifications.show = [&notifier](const eng::LocalNotification& n, const eng::NotificationChannel* c) {
+        return notifier.Show(n, c);
     };
+    config.push.tokenFile = dataPath / "push_token";
+    // A recorded or replayed run takes nothing from outside that the recording does not hold.
+    if (!fixedStep) config.push.inbox = backendChoice->pushInbox();
 
     GameRuntime runtime(config);
     if (fixedStep) {
@@ -307,6 +327,14 @@ int main(int argc, char** argv) {
         ReportFrameLimit(runtime);
         eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
         return code;
+    }
+    if (opt.tour == "store") {
+        const StoreTourResult tour = PlayStoreTour(runtime, scene);
+        for (const std::string& line : StoreTourLines(tour)) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        ReportFrameLimit(runtime);
+        eng::Log::Info(eng::Cat("catwalk stopping after ", runtime.frameCount(), " frames"));
+        return tour.bought || FrameLimit::Reached(runtime) ? 0 : 2;
     }
     if (opt.autoplay && (!opt.location.empty() || opt.worldTour)) {
         const int code = RunAutoplaySessions(runtime, scene, opt);

@@ -47,11 +47,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--worldtour-levels", o.worldTourLevels, "World Tour levels the bot wins before it ends the run")
         ->check(CLI::Range(1, 1000));
     app.add_option("--tour", o.tour,
-                   "The bot tours screens instead of playing levels: \"menus\" = settings (links and unlinks Google "
-                   "and Facebook through their dialogs, sound and music), both leaderboard tabs with both filters, the "
-                   "developer menu (given by the back-end's admin call; over --backend an HTTP back-end needs "
-                   "CATWALK_ADMIN_KEY set to its --admin-key), the pause panel and the first-time flow; one line per step")
-        ->check(CLI::IsMember({"menus"}, CLI::ignore_case));
+                   "The bot tours screens instead of playing levels (implies --autoplay), one line per step: "
+                   "\"menus\" = settings (links and unlinks Google and Facebook through their dialogs, sound and "
+                   "music), both leaderboard tabs with both filters, the developer menu (given by the back-end's admin "
+                   "call; over --backend an HTTP back-end needs CATWALK_ADMIN_KEY set to its --admin-key), the pause "
+                   "panel and the first-time flow; \"store\" = buys a coin pack from the main menu's store and prints "
+                   "the balance before and after")
+        ->check(CLI::IsMember({"menus", "store"}, CLI::ignore_case));
     app.add_option("--backend", o.backendUrl, "Use the game back-end at this URL (HTTP) instead of the embedded one");
     app.add_flag("--offline", o.offline, "No back-end at all (login fails, the game plays on local data)");
     app.add_option("--data-dir", o.dataDir, "Player data directory (saves, log, embedded back-end database)");
@@ -78,11 +80,24 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--log", o.logFile, "Also write the game log to FILE ('-' for standard output)");
     app.add_option("--record", o.recordFile, "Record every input event to FILE");
     app.add_option("--replay", o.replayFile, "Replay the input events of FILE");
+    app.add_option("--store-key", o.storeKeyFile,
+                   "The test store's private key (PEM) that signs receipts for --backend URL; the back-end must "
+                   "trust its public key (catwalk-backend create-store-key makes a pair)");
+    std::string card = "approves";
+    app.add_option("--store-card", card, "The test store's card: approves or declines every payment")
+        ->check(CLI::IsMember({"approves", "declines"}));
+    std::string videos = "ready";
+    app.add_option("--ad-videos", videos, "Whether the desktop ad network has rewarded videos: ready or none")
+        ->check(CLI::IsMember({"ready", "none"}));
+    app.add_option("--ad-video-seconds", o.adVideoSeconds, "How long a rewarded video plays")
+        ->check(CLI::Range(0.5f, 120.0f));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
+    o.storeCardDeclines = card == "declines";
+    o.adVideosReady = videos == "ready";
     o.seedGiven = seedOpt->count() > 0;
     if (o.seedGiven) ParseSeed(seedText, o.seed);
     if (!windowSize.empty()) ParseWindowSize(windowSize, o.windowWidth, o.windowHeight);

@@ -203,6 +203,10 @@ Outcome ValidateGooglePlayPurchase(Context& ctx) {
     auto paid = f.Int("PurchasePrice", false, 0, kUInt32Max);
     auto version = f.Str("CatalogVersion");
     if (!f.Ok()) return f.Error();
+    if (!ctx.receipts.HasTrustedKeys())
+        return Fail(ErrorKind::InvalidReceipt,
+                    "This back-end trusts no store key, so no receipt can be validated (catwalk-backend "
+                    "--store-public-key FILE)");
     if (!ctx.receipts.Verify(*receiptText, *signature))
         return Fail(ErrorKind::InvalidReceipt, "The receipt's signature is not valid");
     json receipt = json::parse(*receiptText, nullptr, false);

@@ -75,12 +75,12 @@ bool IsJsonContentType(std::string_view value) {
     return EqualsNoCase(v, "application/json");
 }
 
-// The call named by "/Client/{Call}" (a query is ignored); empty when the path names none.
-std::string_view CallOf(std::string_view target) {
+// The call named by "{prefix}{Call}" ("/Client/", or "/Local/" for the local back-end's own calls;
+// a query is ignored); empty when the path names none.
+std::string_view CallOf(std::string_view target, std::string_view prefix) {
     target = target.substr(0, target.find('?'));
-    constexpr std::string_view kPrefix = "/Client/";
-    if (target.substr(0, kPrefix.size()) != kPrefix) return {};
-    std::string_view call = target.substr(kPrefix.size());
+    if (target.substr(0, prefix.size()) != prefix) return {};
+    std::string_view call = target.substr(prefix.size());
     if (call.empty() || call.size() > kMaxCallName) return {};
     for (char c : call)
         if (!std::isalnum(static_cast<unsigned char>(c))) return {};
@@ -247,7 +247,11 @@ private:
     void Respond() {
         const auto& req = parser_->get();
         bool asSuccess = ReportErrorAsSuccess();
-        std::string_view call = CallOf(req.target());
+        std::string_view call = CallOf(req.target(), "/Client/");
+        // The local back-end's own calls, outside the Client API (backend/README.md): only those a
+        // game's device may make.
+        const std::string_view localCall = call.empty() ? CallOf(req.target(), "/Local/") : std::string_view();
+        if (!localCall.empty()) call = localCall;
         Response answer;
         if (req.method() != http::verb::post || call.empty()) {
             answer = {Info(ErrorKind::InvalidAPIEndpoint).httpStatus,
@@ -262,16 +266,17 @@ private:
             bool keepAlive = req.keep_alive();
             ++server_.callsOut;
             try {
-                server_.service->Handle(call, req.body(), req["X-Authorization"],
-                                        [self = shared_from_this(), asSuccess, keepAlive](Response r) {
-                                            ServerState& server = self->server_;
-                                            asio::dispatch(self->stream_.get_executor(),
-                                                           [self, asSuccess, keepAlive, r = std::move(r)]() mutable {
-                                                               self->Send(asSuccess ? 200 : r.status, std::move(r.body),
-                                                                          keepAlive, 0);
-                                                           });
-                                            --server.callsOut;
-                                        });
+                auto done = [self = shared_from_this(), asSuccess, keepAlive](Response r) {
+                    ServerState& server = self->server_;
+                    asio::dispatch(self->stream_.get_executor(), [self, asSuccess, keepAlive, r = std::move(r)]() mutable {
+                        self->Send(asSuccess ? 200 : r.status, std::move(r.body), keepAlive, 0);
+                    });
+                    --server.callsOut;
+                };
+                if (!localCall.empty())
+                    server_.service->HandleLocal(call, req.body(), LocalCaller::Device, std::move(done));
+                else
+                    server_.service->Handle(call, req.body(), req["X-Authorization"], std::move(done));
             } catch (const std::exception& e) {
                 // The service answers its own faults; this is only a last guard for the serving thread.
                 --server_.callsOut;

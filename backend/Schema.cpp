@@ -204,6 +204,20 @@ void AddColumnIfMissing(Connection& db, const char* table, const char* column, c
     if (!present) db.Exec(eng::Cat("ALTER TABLE ", table, " ADD COLUMN ", column, " ", type).c_str());
 }
 
+// Push messages the operator holds for a player until a registered device takes them.
+constexpr const char* kPushSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS push_messages (
+  id INTEGER PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  title TEXT,
+  body TEXT,
+  has_notification INTEGER NOT NULL,
+  data_json TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_messages_player ON push_messages(player_id, id);
+)SQL";
+
 }  // namespace
 
 void CreateSchema(Connection& db) {
@@ -231,6 +245,7 @@ void CreateSchema(Connection& db) {
         db.Exec("DELETE FROM meta WHERE key = 'seed_hash'");
     }
     db.Exec(kSchema);
+    db.Exec(kPushSchema);
     if (boundsMissing) {
         RebuildBoards(db);  // the leaderboards' count tree, from the values
         eng::Log::Info(eng::Cat("backend: database schema upgraded from ", version, " to ", kSchemaVersion));

@@ -21,14 +21,16 @@ namespace backend {
 
 using detail::json;
 
-namespace {
-
-struct CallEntry {
+struct Service::CallEntry {
     detail::Handler handler;
     bool needsSession;
     bool writes;
     bool admin = false;  // an operator's call: in-process, or with the operator key
 };
+
+namespace {
+
+using CallEntry = Service::CallEntry;
 
 const std::unordered_map<std::string_view, CallEntry>& Calls() {
     static const std::unordered_map<std::string_view, CallEntry> kCalls = {
@@ -61,6 +63,18 @@ const std::unordered_map<std::string_view, CallEntry>& Calls() {
         {"AdminSetDeveloperMenu", {detail::AdminSetDeveloperMenu, false, true, true}},
         {"AdminMakeFacebookFriends", {detail::AdminMakeFacebookFriends, false, true, true}},
     };
+    return kCalls;
+}
+
+// The local back-end's own calls (backend/README.md), as rows like the Client API's: no session.
+const std::unordered_map<std::string_view, CallEntry>& LocalCalls() {
+    static const std::unordered_map<std::string_view, CallEntry> kCalls = [] {
+        std::unordered_map<std::string_view, CallEntry> calls;
+        for (std::string_view name : {"TakePushMessages", "HoldPushMessage"})
+            if (const detail::LocalCall* local = detail::FindLocalCall(name))
+                calls.emplace(name, CallEntry{local->handler, false, local->writes});
+        return calls;
+    }();
     return kCalls;
 }
 
@@ -429,6 +443,12 @@ struct Service::Impl {
     // asOwner: an operator call from the service's owner (no operator key needed).
     void Submit(std::string_view call, std::string_view body, std::string_view sessionTicket, Completion done,
                 bool quickDone, bool asOwner);
+    // entry and call: a row of a call table, which outlives every job.
+    void SubmitEntry(const CallEntry& entry, std::string_view call, std::string_view body,
+                     std::string_view sessionTicket, Completion done, bool quickDone, bool asOwner);
+    void SubmitLocal(std::string_view call, std::string_view body, LocalCaller caller, Completion done, bool quickDone);
+    // Submits through `submit` and waits for the answer.
+    static Response Wait(const std::function<void(Completion)>& submit);
 
     static Response Failed(std::string_view call, const DbError& e) {
         eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
@@ -441,9 +461,8 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
                  std::unique_ptr<IdentityVerifier> identities)
     : impl_(std::make_unique<Impl>(std::move(settings))) {
     Impl& s = *impl_;
-    if (s.settings.receiptKey.empty()) s.settings.receiptKey = kDefaultReceiptKey;
-    s.receipts = receipts ? std::move(receipts) : std::make_unique<HmacReceiptVerifier>(s.settings.receiptKey);
-    s.identities = std::move(identities);
+    s.receipts = receipts ? std::move(receipts) : std::make_unique<RsaReceiptVerifier>(s.settings.trustedStoreKeys);
+    s.identities = std::move(identities);  // none: the signed verifier, once the database gives its key
     if (!s.pool.IsMemory()) {
         std::string why;
         s.writer = Connection::Open(s.settings.databasePath, why);
@@ -530,21 +549,40 @@ Response Service::Admin(std::string_view call, std::string_view body) {
     return impl_->Handle(call, body, {}, true);
 }
 
+Response Service::HandleLocal(std::string_view call, std::string_view body, LocalCaller caller) {
+    return Impl::Wait([&](Completion done) { impl_->SubmitLocal(call, body, caller, std::move(done), true); });
+}
+
+void Service::HandleLocal(std::string_view call, std::string_view body, LocalCaller caller, Completion done) {
+    impl_->SubmitLocal(call, body, caller, std::move(done), false);
+}
+
+void Service::Impl::SubmitLocal(std::string_view call, std::string_view body, LocalCaller caller, Completion done,
+                                bool quickDone) {
+    if (!ready) return done(Error(ErrorKind::ServiceUnavailable, "The back-end database is not available"));
+    const detail::LocalCall* local = detail::FindLocalCall(call);
+    auto found = LocalCalls().find(call);
+    if (!local || found == LocalCalls().end() || (local->operatorOnly && caller != LocalCaller::Operator))
+        return done(Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist"));
+    SubmitEntry(found->second, found->first, body, {}, std::move(done), quickDone, false);
+}
+
 Response Service::Impl::Handle(std::string_view call, std::string_view body, std::string_view sessionTicket,
                                bool asOwner) {
-    struct Wait {
+    return Wait([&](Completion done) { Submit(call, body, sessionTicket, std::move(done), true, asOwner); });
+}
+
+Response Service::Impl::Wait(const std::function<void(Completion)>& submit) {
+    struct Answer {
         std::mutex mutex;
         std::condition_variable ready;
         std::optional<Response> answer;
     } wait;
-    Submit(
-        call, body, sessionTicket,
-        [&wait](Response r) {
-            std::lock_guard lock(wait.mutex);
-            wait.answer = std::move(r);
-            wait.ready.notify_one();
-        },
-        true, asOwner);
+    submit([&wait](Response r) {
+        std::lock_guard lock(wait.mutex);
+        wait.answer = std::move(r);
+        wait.ready.notify_one();
+    });
     std::unique_lock lock(wait.mutex);
     wait.ready.wait(lock, [&] { return wait.answer.has_value(); });
     return std::move(*wait.answer);
@@ -561,7 +599,12 @@ void Service::Impl::Submit(std::string_view call, std::string_view body, std::st
     auto found = Calls().find(call);
     if (found == Calls().end())
         return done(Error(ErrorKind::InvalidAPIEndpoint, "The requested API method does not exist"));
-    const CallEntry& entry = found->second;
+    SubmitEntry(found->second, found->first, body, sessionTicket, std::move(done), quickDone, asOwner);
+}
+
+void Service::Impl::SubmitEntry(const CallEntry& entry, std::string_view call, std::string_view body,
+                                std::string_view sessionTicket, Completion done, bool quickDone, bool asOwner) {
+    Impl& s = *this;
     json request;
     if (auto error = ParseRequestBody(body, request)) return done(Error(*error));
     if (entry.admin && !asOwner) {
@@ -576,7 +619,7 @@ void Service::Impl::Submit(std::string_view call, std::string_view body, std::st
         // The session is checked before the write queue, so write transactions stay short.
         auto job = std::make_unique<Impl::WriteJob>();
         job->entry = &entry;
-        job->call = found->first;
+        job->call = call;  // a key of a call table: it outlives the job
         job->request = std::move(request);
         job->done = std::move(done);
         job->quickDone = quickDone;

@@ -179,6 +179,16 @@ void CreateAdminTables(Connection& db);
 // The operator's Facebook friendships into the friend relation (after each seed load).
 void ApplyAdminFriends(Connection& db);
 
+// The local back-end's own calls (PushCalls.cpp): none needs a session.
+struct LocalCall {
+    Handler handler;
+    bool writes;
+    bool operatorOnly;  // only the operator's command may make it
+};
+const LocalCall* FindLocalCall(std::string_view name);
+Outcome TakePushMessages(Context& ctx);
+Outcome HoldPushMessage(Context& ctx);
+
 // The text of a JSON value for storage and answers (invalid UTF-8 is replaced, never thrown).
 inline std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -106,6 +107,15 @@ bool GameOverChoicesShown(const MainScene& ms) {
     if (!over || !Shown(over->gameObject())) return false;
     for (const eng::Ref<eng::Object>* part : {&over->contFreeBtn, &over->contVideoBtn, &over->contCurrencyBtn, &over->endBtn})
         if (Shown(part->get())) return true;
+    return false;
+}
+
+// A screen of an outside service is up (a rewarded video, the test store's confirm dialog): a
+// player watches it through; what is behind cannot be pressed meanwhile.
+bool ServiceDialogShown(const MainScene& ms) {
+    if (!ms.canvas) return false;
+    for (const auto& child : ms.canvas->children())
+        if (child && child->activeInHierarchy() && child->GetComponent<eng::Dialog>()) return true;
     return false;
 }
 
@@ -445,6 +455,9 @@ private:
         while (rt_.timeSeconds() - idleSince < kIdleSeconds) {
             if (FrameLimit::Reached(rt_)) return false;
             if (AnswerPopups(rt_, ms_) > 0) {
+                idleSince = rt_.timeSeconds();
+            } else if (ServiceDialogShown(ms_)) {
+                BotStep(rt_);  // a video plays to its end
                 idleSince = rt_.timeSeconds();
             } else if (WardrobeShown(ms_)) {
                 if (!PassWardrobe(rt_, ms_)) return false;

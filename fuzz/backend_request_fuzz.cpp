@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/Crypto.h"
 #include "backend/Service.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -25,7 +26,9 @@ constexpr const char* kCalls[] = {
     "GetAccountInfo", "GetPlayerProfile", "UpdateUserTitleDisplayName", "AddOrUpdateContactEmail",
     "LinkGoogleAccount", "UnlinkGoogleAccount", "LinkFacebookAccount", "UnlinkFacebookAccount",
     "ValidateGooglePlayPurchase", "AndroidDevicePushNotificationRegistration", "NoSuchCall",
-    "GetDesktopSignInCredential", "AdminSetDeveloperMenu", "AdminMakeFacebookFriends"};
+    "GetDesktopSignInCredential", "AdminSetDeveloperMenu", "AdminMakeFacebookFriends",
+    // The local back-end's own calls (Service::HandleLocal), as a device and as the operator.
+    "Local:TakePushMessages", "Local:HoldPushMessage"};
 constexpr int kRunsPerService = 20000;
 
 struct Rig {
@@ -36,6 +39,9 @@ struct Rig {
     void Fresh() {
         backend::ServiceSettings settings;
         settings.contentDir = std::filesystem::path(CATWALK_SOURCE_DIR) / "content" / "backend";
+        // A trusted store key, so receipts reach the signature check and what follows it.
+        static const auto storeKey = backend::crypto::GenerateRsaKeyPair();
+        settings.trustedStoreKeys = {storeKey->publicPem};
         service = std::make_unique<backend::Service>(settings);
         const auto login = service->Handle(
             "LoginWithAndroidDeviceID", R"({"AndroidDeviceId":"fuzz-device","CreateAccount":true,"TitleId":"CATWALK"})", "");
@@ -60,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* call = in.PickValueInArray(kCalls);
     const bool withTicket = in.ConsumeIntegralInRange<int>(0, 7) != 0;
     const std::string body = in.ConsumeRemainingBytesAsString();
-    const backend::Response r = rig.service->Handle(call, body, withTicket ? rig.ticket : std::string());
+    const std::string_view name(call);
+    const bool local = name.rfind("Local:", 0) == 0;
+    const backend::Response r =
+        local ? rig.service->HandleLocal(name.substr(6), body,
+                                         withTicket ? backend::LocalCaller::Operator : backend::LocalCaller::Device)
+              : rig.service->Handle(call, body, withTicket ? rig.ticket : std::string());
     Check(r.status >= 200 && r.status < 600);
     const auto envelope = nlohmann::json::parse(r.body, nullptr, false);
     Check(!envelope.is_discarded() && envelope.is_object());

@@ -143,6 +143,8 @@ public:
     std::optional<ZVTitleData> titleData;   // absent until title data arrives
     std::string pushToken;
     std::string lastPushMessage;
+    // Push popups (title, body) waiting for the running level to end.
+    std::vector<std::pair<std::string, std::string>> heldPushPopups;
 
 private:
     bool hadGoogleName = false;
@@ -310,6 +312,10 @@ public:
     void FirebaseOnTokenReceived(const std::string& token);
     void FirebaseOnMessageReceived(const eng::PushMessage& message);
     void RegisterForPush();
+    // The runner is on the runway (from the start of a run to its end).
+    bool IsLevelRunning() const;
+    // Shows the push popups that waited for a level's end, once none is running (every frame).
+    void ShowHeldPushPopups();
 
     // --- Popups (GameControllerPopup.cpp) ---
     void DoPopup(PopupWindowGUI::PopupWindowMode mode, const std::string& title, const std::string& message, PopupCallback callback = nullptr);

@@ -12,6 +12,8 @@
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/platform/InAppPurchases.h"
+#include "engine/platform/RewardedVideoAds.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -230,6 +232,16 @@ void SetFeedbackTexts(FeedbackController& fb) {
                       "<color=#00FFFFFF>GORGEOUS!"};
 }
 
+// The bonus-ready notifications: titles and one message per location (Locations order).
+void SetNotificationTexts(NotificationController& n) {
+    n.bonusReadyTitle = "Your bonus level is ready!";
+    n.superBonusReadyTitle = "MEGA bonus level ready!";
+    n.pushTemplates = {"The London runway has a bonus walk waiting for you.",
+                       "Los Angeles is calling: your bonus level is open again.",
+                       "New York's bonus runway is lit. Come strike a pose!",
+                       "Paris saved you a bonus level. Time to walk!"};
+}
+
 }  // namespace
 
 MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
@@ -262,6 +274,12 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.pushCont = scene.CreateObject("NotificationController").AddComponent<NotificationController>();
     ms.pushCont->gameCont = gcRef;
     ms.pushCont->services = services;
+    SetNotificationTexts(*ms.pushCont);
+    // The ad network's application keys are configuration, not code.
+    if (auto adSettings = eng::Resources::LoadText("services", "AdNetwork"))
+        ms.playfab->ReadAdNetworkKeys(*adSettings);
+    else
+        eng::Log::Error("MainScene: services/AdNetwork.json not found; rewarded videos are off");
     ms.scoreCont = scene.CreateObject("ScoringController").AddComponent<ScoringController>();
     ms.scoreCont->gameCont = gcRef;
     ms.ftCont = scene.CreateObject("FashionTrendController").AddComponent<FashionTrendController>();
@@ -393,11 +411,12 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& dressingRoom = *wardrobe.dressingRoom;
     eng::Camera* dressingCam = wardrobe.camera;
     // The coin store opens over the wardrobe, so it comes after it.
-    eng::Object& storeObj = Screen(scene, canvasObj, "CoinStore", eng::ModalBackdrop::Opaque, screen_style::Menu());
-    storeObj.SetActive(false);
-    ms.store = storeObj.AddComponent<CurrencyStoreGUI>();  // its tier labels come with the coin-store work
+    ms.store = &CurrencyStoreGUI::Build(scene, canvasObj);
     ms.store->gameCont = gcRef;
     ms.store->services = services;
+    // The desktop's test store and video network draw their dialogs over everything on the canvas.
+    if (services && services->purchases) services->purchases->AttachUi(scene, canvasObj);
+    if (services && services->ads) services->ads->AttachUi(scene, canvasObj);
     eng::Object& promo = scene.CreateObject("PromoENV");
     promo.SetActive(false);
 

@@ -14,6 +14,7 @@
 #include <vector>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/DateTime.h"
@@ -124,12 +125,28 @@ public:
     void IssueDesktopSignIn(eng::SignInKind kind, const eng::SignInAnswer& who,
                             std::function<void(std::optional<eng::SignInIdentity>)> done);
 
+    // --- Store receipts and push registration (PlayFabWrappersPurchases.cpp) ---
+    // The back-end's validate-Google-Play-purchase call (the coin store's). No entry line and no
+    // guard: without a login the back-end client answers the error. onResult() or onError(the
+    // error report) later, on the main thread, while the wrapper exists.
+    void ValidateGooglePlayPurchase(const std::string& currencyCode, std::optional<uint32_t> purchasePrice,
+                                    const std::string& receiptJson, const std::string& signature,
+                                    std::function<void()> onResult, std::function<void(const std::string&)> onError);
+    // The back-end's Android push registration of a device token (the notification controller's).
+    void AndroidDevicePushNotificationRegistration(const std::string& deviceToken, std::function<void()> onResult,
+                                                   std::function<void(const std::string&)> onError);
+
     // --- Rewarded video ads (PlayFabWrappersAds.cpp) ---
     void ShowRewardedVideoAd(const std::string& placementName);
     // Whether the ad network has a video ready (asked before offering one).
     bool IsRewardedVideoAvailable() const;
     // Passes the application's pause and resume on to the ad network.
     void SetAdsPaused(bool isPaused);
+    // The two application keys from the ad network's settings (content/services/AdNetwork.json:
+    // "IronSourceAppKeyAndroid", "IronSourceAppKeyiOS"); never throws: what does not read leaves
+    // a key empty, which SetupAds then refuses (with an error line).
+    void ReadAdNetworkKeys(std::string_view settingsJson);
+    static bool IsValidAdAppKey(const std::string& key);  // 8 lower-case hexadecimal digits
 
 private:
     // A callback that reaches this wrapper only while it exists: an answer may arrive after the

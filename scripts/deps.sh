@@ -9,7 +9,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libcpp-httplib-dev libboost-dev libssl-dev libcli11-dev wrk
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
-  libspdlog-dev
+  libspdlog-dev libnotify-dev
   xvfb xauth libgl1-mesa-dri
   clang libclang-rt-14-dev
 )

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayout.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Responsive.h"
 #include "engine/ui/UiBuild.h"
@@ -71,6 +72,9 @@ void GameOverGUI::OnDestroy() {
 }
 
 void GameOverGUI::Update() {
+    // The offer waits while something is in front of it (a rewarded video, the coin store, a
+    // popup): its countdown must not run out while the player watches or shops.
+    if (eng::Animator* a = menuAnimCtrl.get()) a->SetSpeed(eng::IsBehindModal(object()) ? 0.0f : 1.0f);
     eng::Label* label = countdownText.get();
     const eng::Animator* anim = menuAnimCtrl.get();
     if (!label || !anim || !label->object().activeSelf()) return;

@@ -4,8 +4,10 @@
 // files the same mode as the database file.
 //   if (auto why = eng::MakePrivateFile(path)) Log::Warning(...);
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -14,5 +16,19 @@ namespace eng {
 std::optional<std::string> MakePrivateFile(const std::string& path);
 // The same for a file that may exist (an old log or write-ahead log); a missing one stays missing.
 std::optional<std::string> MakePrivateIfPresent(const std::string& path);
+
+}  // namespace eng
+
+namespace eng {
+
+// Writes content to path (0600) in one step: a private temporary file beside it, synced, then
+// renamed over path, so a reader never sees half of it. nullopt on success, else why not.
+std::optional<std::string> WritePrivateFile(const std::string& path, std::string_view content);
+// The same, but only when path does not exist yet: the file is put in place with link(), which
+// never replaces. "exists" when another writer was first (its file stays as it is).
+std::optional<std::string> CreatePrivateFile(const std::string& path, std::string_view content);
+// The whole file when it can be read and is at most maxBytes long; nullopt (why) otherwise. A
+// missing file answers nullopt with why = "missing".
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes, std::string* why = nullptr);
 
 }  // namespace eng

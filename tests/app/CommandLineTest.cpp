@@ -182,3 +182,43 @@ TEST(CommandLine, TheGameLogIsRotated) {
     EXPECT_NE(ReadFile((data / "catwalk.log").string()).find("catwalk starting"), std::string::npos);
     EXPECT_EQ(Mode(data / "catwalk.log"), fs::perms(0600));
 }
+
+// The bot buys a coin pack in the store as a player does, on the embedded back-end, which keeps
+// the Coinz and the store's key pair in the data directory from one run to the next.
+TEST(CommandLine, TheStoreTourBuysAPackAndPrintsTheBalanceBeforeAndAfter) {
+    TempDir dir;
+    const std::string args = "--headless --tour store --seed 3 --data-dir " + dir.File("data");
+    const Outcome first = Catwalk(dir, args);
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    EXPECT_EQ(Lines(first.out), (std::vector<std::string>{"store: balance before 0 Coinz",
+                                                           "store: bought Handful of Coinz (500 Coinz) for $0.99: SUCCESS",
+                                                           "store: balance after 500 Coinz"}));
+    const std::string key = ReadFile(dir.path() / "data" / "store_key.pem");
+    const Outcome second = Catwalk(dir, args);
+    ASSERT_EQ(second.code, 0) << second.out << second.err;
+    EXPECT_EQ(Lines(second.out).front(), "store: balance before 500 Coinz");
+    EXPECT_EQ(Lines(second.out).back(), "store: balance after 1000 Coinz");
+    EXPECT_EQ(ReadFile(dir.path() / "data" / "store_key.pem"), key);  // the same store from run to run
+    EXPECT_EQ(fs::status(dir.path() / "data" / "store_key.pem").permissions() & fs::perms::mask, fs::perms(0600));
+
+    // Offline the store is never set up: the tour says so and fails.
+    const Outcome offline = Catwalk(dir, Headless(dir) + " --tour store");
+    EXPECT_EQ(offline.code, 2);
+    EXPECT_NE(offline.out.find("store: the store was not set up"), std::string::npos) << offline.out;
+}
+
+TEST(CommandLine, TheStoreAndAdOptionsAreListedAndAStoreKeyThatDoesNotReadIsOneLine) {
+    TempDir dir;
+    const Outcome help = Catwalk(dir, "--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--store-key", "--store-card", "--ad-videos", "--ad-video-seconds", "--tour"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    testutil::WriteFile(dir.path() / "bad.pem", "not a key");
+    const Outcome bad = Catwalk(dir, Headless(dir) + " --backend http://127.0.0.1:9 --store-key " + dir.File("bad.pem"));
+    EXPECT_EQ(bad.code, 1);
+    ASSERT_EQ(Lines(bad.err).size(), 1u) << bad.err;
+    EXPECT_NE(bad.err.find("catwalk: --store-key " + dir.File("bad.pem") + ": not a PEM private key"), std::string::npos)
+        << bad.err;
+    const Outcome card = Catwalk(dir, Headless(dir) + " --store-card maybe");
+    EXPECT_NE(card.code, 0);
+}

@@ -62,7 +62,7 @@ TEST(MenuTourCommand, TheWholeTourRunsOnTheEmbeddedBackEnd) {
 }
 
 TEST(MenuTourCommand, OverHttpTheOperatorCallNeedsTheBackEndsAdminKey) {
-    backendtest::BackendProcess server({"--admin-key", "tour-operator-key-1"}, GameSeed());
+    backendtest::BackendProcess server(GameSeed(), {"--admin-key", "tour-operator-key-1"});
     ASSERT_TRUE(server.ok()) << server.errors();
     TempDir dir;
     const std::string args = " --headless --tour menus --seed 3 --backend " + server.url();

@@ -20,7 +20,6 @@
 #include "tests/backend/BackendTestSupport.h"
 
 using json = nlohmann::json;
-using backendtest::kReceiptKey;
 
 namespace {
 
@@ -33,7 +32,7 @@ protected:
         backend::ServiceSettings s;
         s.databasePath = db;
         s.contentDir = backendtest::SeedDir();
-        s.receiptKey = kReceiptKey;
+        s.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
         s.sessionLifetimeHours = sessionHours;
         s.maxUserDataTotalBytes = maxDataBytes;
         s.now = [this] { return now; };

@@ -386,7 +386,10 @@ TEST(LocationBonus, WithAVideoThePlayerIsAskedFirstAndTheRewardStartsTheBonus) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->messageText->text, "You earned a Bonus level! It will be available after a brief video.");
     w.Answer("Great job!", "OKButton");
-    ASSERT_TRUE(w.fx.StepUntil([&] { return w.CurtainShown(); }, 30));
+    // The video plays to its end (5 s), then the reward opens the bonus level.
+    w.fx.Step(60);
+    EXPECT_FALSE(w.CurtainShown());
+    ASSERT_TRUE(w.fx.StepUntil([&] { return w.CurtainShown(); }, 400));
     EXPECT_TRUE(gc.doingCompletedBonusLevel);
     EXPECT_EQ(gc.curLevel, 3);
     EXPECT_TRUE(w.fx.log().ContainsPart("BonusLevel"));
@@ -546,7 +549,7 @@ TEST(WorldTour, AVideoBonusIsOfferedFirst) {
     ASSERT_NE(w.Popup("Great job!"), nullptr);
     EXPECT_FALSE(w.CurtainShown());
     w.Answer("Great job!", "OKButton");
-    ASSERT_TRUE(w.fx.StepUntil([&] { return gc.worldTourWinsInARow == 0; }, 30));
+    ASSERT_TRUE(w.fx.StepUntil([&] { return gc.worldTourWinsInARow == 0; }, 400));  // after the video
     EXPECT_EQ(gc.curLevel, 3);
 }
 
@@ -773,8 +776,9 @@ TEST(Continues, TheFreeAndTheVideoContinueCountOneRetryEach) {
     w.Lose();
     ASSERT_EQ(w.Layout(), "LoseGameBtns");
     w.Tap(w.over().contVideoBtn);
-    ASSERT_TRUE(w.fx.StepUntil([&] { return w.Layout() == "TutorialBtns" && w.Shown(w.over().contFreeBtn); }, 30));
+    ASSERT_TRUE(w.fx.StepUntil([&] { return w.Layout() == "TutorialBtns" && w.Shown(w.over().contFreeBtn); }, 400));
     EXPECT_EQ(gc.curRetries, 1);
+    w.fx.Step(10);  // the offers settle after the video screen: a tap lands where the button stays
     w.Tap(w.over().contFreeBtn);  // the video paid for it
     EXPECT_EQ(gc.curRetries, 1);
     EXPECT_TRUE(w.fx.runner().playing);

@@ -32,6 +32,7 @@
 #include "game/GameController.h"
 #include "game/SaveGame.h"
 #include "game/SignInDialogs.h"
+#include "online/CurrencyStoreGUI.h"
 #include "online/LocalBackendClient.h"
 #include "online/PlayFabWrappers.h"
 #include "runway/PlayerController.h"
@@ -622,12 +623,16 @@ TEST(MenusMainMenu, EveryChoiceLeadsToItsScreenAndEveryScreenBack) {
     EXPECT_FALSE(w.Shown(menu));
     EXPECT_EQ(w.ms().wardrobe->prevMenu.get(), menu);
     // The coin store opens over the menu, which stays for its way back.
-    const int opened = static_cast<int>(w.log().Texts().size());
     w.ms().wardrobe->object().SetActive(false);
     menu->SetActive(true);
     w.Tap(menu, "StoreButton");
+    eng::Object* store = w.ms().store->gameObject();
+    EXPECT_TRUE(w.Shown(store));
     EXPECT_TRUE(w.Shown(menu));
-    EXPECT_GE(static_cast<int>(w.log().Texts().size()), opened);
+    EXPECT_EQ(eng::Modal::Topmost(w.fx->scene()), store->GetComponent<eng::Modal>());
+    w.Tap(store, "CloseButton");
+    EXPECT_FALSE(w.Shown(store));
+    EXPECT_EQ(eng::Modal::Topmost(w.fx->scene()), menu->GetComponent<eng::Modal>());
     // Quit asks the program to end.
     EXPECT_FALSE(w.fx->runtime().services().device->QuitRequested());
     w.Tap(menu, "QuitButton");

@@ -29,7 +29,7 @@ protected:
         if (GetParam() == Transport::Local) {
             backend::ServiceSettings s;
             s.contentDir = backendtest::SeedDir();
-            s.receiptKey = backendtest::kReceiptKey;
+            s.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
             service = std::make_unique<backend::Service>(s);
             ASSERT_TRUE(service->IsReady());
         } else {
@@ -78,7 +78,7 @@ protected:
         r.ReceiptJson = eng::Cat(R"({"orderId":")", orderId, R"(","packageName":"com.example.catwalk","productId":")",
                                  productId, R"(","purchaseTime":1700000000000,"purchaseState":)", purchaseState,
                                  R"(,"purchaseToken":"tok"})");
-        r.Signature = backend::SignReceipt(backendtest::kReceiptKey, r.ReceiptJson);
+        r.Signature = backendtest::SignTestReceipt(r.ReceiptJson);
         return r;
     }
 
@@ -694,17 +694,21 @@ TEST_P(TransportTest, ReceiptsCreditTheirBundleOncePerOrder) {
     EXPECT_EQ(Balance(*client, "GM"), 8);
 
     auto forged = Receipt("GPA.3", "pack.small");
-    forged.Signature = backend::SignReceipt("another-key", forged.ReceiptJson);
+    static const auto otherStore = backend::crypto::GenerateRsaKeyPair();
+    forged.Signature = backend::crypto::PrivateKey::FromPem(otherStore->privatePem)->SignBase64(forged.ReceiptJson);
+    auto altered = Receipt("GPA.9", "pack.small");
+    altered.ReceiptJson.replace(altered.ReceiptJson.find("pack.small"), 10, "pack.mixed");  // signed for another pack
     auto notJson = Receipt("GPA.4", "pack.small");
     notJson.ReceiptJson = "not json";
-    notJson.Signature = backend::SignReceipt(backendtest::kReceiptKey, notJson.ReceiptJson);
+    notJson.Signature = backendtest::SignTestReceipt(notJson.ReceiptJson);
     struct Case {
         const char* name;
         CM::ValidateGooglePlayPurchaseRequest request;
         const char* error;
         int code;
     } cases[] = {
-        {"forged signature", forged, "InvalidReceipt", 1021},
+        {"another store's signature", forged, "InvalidReceipt", 1021},
+        {"altered after signing", altered, "InvalidReceipt", 1021},
         {"signed, not JSON", notJson, "InvalidReceipt", 1021},
         {"unknown product", Receipt("GPA.5", "coinz.tier.9"), "NoMatchingCatalogItemForReceipt", 1178},
         {"no real-money price", Receipt("GPA.6", "CH_HD_Hat"), "NoRealMoneyPriceForCatalogItem", 1180},

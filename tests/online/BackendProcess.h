@@ -24,16 +24,17 @@ inline std::string BackendBinary() { return std::string(CATWALK_BINARY_DIR) + "/
 
 class BackendProcess {
 public:
-    // extra: more options, after the test's own (a later --port or --db wins); content: the seed
-    // folder (default: the test seed).
-    explicit BackendProcess(std::vector<std::string> extra = {}, std::filesystem::path content = SeedDir()) {
+    // The tests' seed unless another is given; it trusts the tests' store key. extraArgs go last (a
+    // later --port or --db wins).
+    explicit BackendProcess(const std::filesystem::path& seed = SeedDir(), const std::vector<std::string>& extraArgs = {}) {
         std::string binary = BackendBinary();
+        WriteFile(dir_.File("store.pub.pem"), TestStoreKeys().publicPem);
         std::vector<std::string> args = {binary,
                                          "--port", "0",
                                          "--db", dir_.File("backend.db"),
-                                         "--content", content.string(),
-                                         "--receipt-key", kReceiptKey};
-        args.insert(args.end(), extra.begin(), extra.end());
+                                         "--content", seed.string(),
+                                         "--store-public-key", dir_.File("store.pub.pem")};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -90,6 +91,7 @@ public:
     std::filesystem::path database() const { return dir_.path() / "backend.db"; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string errors() const { return ReadFile(dir_.path() / "stderr.txt"); }
+    std::string databasePath() const { return dir_.File("backend.db"); }
 
     struct Exit {
         bool exited = false;  // false: still running at the deadline (then killed)

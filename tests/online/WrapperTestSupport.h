@@ -163,7 +163,7 @@ inline MakeBackend Scripted() {
 inline std::unique_ptr<backend::Service> SeededService() {
     backend::ServiceSettings settings;
     settings.contentDir = backendtest::SeedDir();
-    settings.receiptKey = backendtest::kReceiptKey;
+    settings.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
     return std::make_unique<backend::Service>(settings);
 }
 
@@ -177,7 +177,7 @@ struct WrapperRig {
     eng::Device device;
     eng::DesktopSocialSignIn playGames{&scene.mainThread()};
     eng::DesktopFacebookClient facebook{&scene.mainThread()};
-    eng::DesktopRewardedVideoAds ads{&scene.mainThread()};
+    eng::DesktopRewardedVideoAds ads{&scene.mainThread(), eng::DesktopAdSettings{0.5f, true}};  // half-second videos
     std::unique_ptr<BackendClient> backend;
     GameServices services;
     PlayFabWrappers* pf = nullptr;
@@ -210,6 +210,7 @@ struct WrapperRig {
         canvas = &scene.CreateObject("Canvas");
         gc->mainCanvas = eng::Ref<eng::Object>(canvas);
         gc->popupTemplate = eng::Ref<eng::Object>(&PopupWindowGUI::CreateTemplate(scene));
+        ads.AttachUi(scene, *canvas);
         scene.FinishLoading();
     }
 

@@ -14,7 +14,12 @@ GameFixture::GameFixture(GameFixtureOptions options) {
     config.seed = options.seed;
     config.supplied.preferences = options.preferences;
     config.supplied.device = options.device;
+    config.supplied.push = options.pushService;
     config.makeBackend = std::move(options.makeBackend);
+    config.store = std::move(options.store);
+    config.ads = options.ads;
+    config.notifications = std::move(options.notifications);
+    config.push = std::move(options.push);
     runtime_ = std::make_unique<GameRuntime>(config);
     main_ = BuildMainScene(*runtime_, options.scene);
 }

@@ -38,9 +38,17 @@ struct GameFixtureOptions {
     eng::PreferenceStore* preferences = nullptr;
     // A device the test keeps (not owned); null: the fixture's own.
     eng::Device* device = nullptr;
+    // A messaging service the test keeps (not owned); null: the desktop's, with the settings below.
+    eng::PushMessaging* pushService = nullptr;
     // The back-end client (a scripted one, or the local back-end); null: none.
     std::function<std::unique_ptr<BackendClient>(eng::MainThreadQueue&)> makeBackend;
     MainSceneConfig scene = LondonLevelsOnly();
+    // The desktop's outside services as the runtime makes them (the test store's signer and card,
+    // the video length, kept notifications, the messaging service's token file and inbox).
+    eng::TestStoreSettings store;
+    eng::DesktopAdSettings ads;
+    eng::DesktopNotificationSettings notifications;
+    eng::DesktopPushSettings push;
 };
 
 class GameFixture {
