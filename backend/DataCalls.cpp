@@ -189,8 +189,10 @@ Outcome UpdateUserData(Context& ctx) {
         ctx.db.Prepare("DELETE FROM user_data WHERE player_id = ?1 AND key = ?2").Bind(1, ctx.playerId).Bind(2, key).Run();
     if (!writes.empty()) {
         auto st = ctx.db.Prepare(
-            "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM user_data "
-            "WHERE player_id = ?1");
+            ctx.db.IsPostgres()
+                ? "SELECT COALESCE(SUM(octet_length(key) + octet_length(value)), 0) FROM user_data WHERE player_id = ?1"
+                : "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM user_data "
+                  "WHERE player_id = ?1");
         st.Bind(1, ctx.playerId);
         if (st.Step() && static_cast<uint64_t>(st.Int(0)) > ctx.settings.maxUserDataTotalBytes)
             return Fail(ErrorKind::TotalDataSizeExceeded,

@@ -51,7 +51,7 @@ std::string IdentityKeyOf(Connection& db) {
     std::string key = crypto::RandomHex(32);
     if (key.empty()) throw std::runtime_error("the random generator failed");
     // Another process sharing the database may have made one first: the stored one wins.
-    db.Prepare("INSERT OR IGNORE INTO meta(key, value) VALUES(?1, ?2)").Bind(1, kIdentityKeyName).Bind(2, key).Run();
+    db.Prepare("INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT DO NOTHING").Bind(1, kIdentityKeyName).Bind(2, key).Run();
     auto st = db.Prepare("SELECT value FROM meta WHERE key = ?1");
     st.Bind(1, kIdentityKeyName);
     if (!st.Step()) throw std::runtime_error("the identity key could not be stored");

@@ -60,7 +60,7 @@ std::optional<ApiError> RecordGrant(Context& ctx, const std::string& code, int64
         return error;
     }
     ctx.db.Prepare("INSERT INTO currency_grants(player_id, code, minute, amount) VALUES(?1, ?2, ?3, ?4) "
-                   "ON CONFLICT(player_id, code, minute) DO UPDATE SET amount = amount + excluded.amount")
+                   "ON CONFLICT(player_id, code, minute) DO UPDATE SET amount = currency_grants.amount + excluded.amount")
         .Bind(1, ctx.playerId)
         .Bind(2, code)
         .Bind(3, minute)

@@ -96,6 +96,9 @@ private:
 std::string NewId();
 
 bool PlayerExists(Connection& db, const std::string& playerId);
+// The key (Connection::LockKey) every write to a player's data holds: the service takes it for
+// the session's player; a call that writes another player's data takes that one.
+inline std::string PlayerLockKey(std::string_view playerId) { return "player:" + std::string(playerId); }
 // The title's currencies with the player's balance (0 when no row yet).
 json Balances(Context& ctx, const std::string& playerId);
 int64_t Balance(Connection& db, const std::string& playerId, const std::string& code);
@@ -174,8 +177,6 @@ std::string IdentityKeyOf(Connection& db);
 // Operator calls (AdminCalls.cpp).
 Outcome AdminSetDeveloperMenu(Context& ctx);
 Outcome AdminMakeFacebookFriends(Context& ctx);
-// The operator's tables, made when missing (every start).
-void CreateAdminTables(Connection& db);
 // The operator's Facebook friendships into the friend relation (after each seed load).
 void ApplyAdminFriends(Connection& db);
 
