@@ -146,6 +146,9 @@ public:
     // Inside a write transaction: waits until no other transaction holds `key`, and holds it
     // until this one ends. SQLite has one writer at a time, so there it does nothing.
     virtual void LockKey(std::string_view key) = 0;
+    // The key every write transaction this connection begins holds from its start (empty: none),
+    // as if LockKey came first; on PostgreSQL in the same round trip as BEGIN.
+    virtual void HoldOnWrite(std::string key) = 0;
     // The schema version the database holds (0: a new database) and its update, inside the
     // migrating transaction.
     virtual int64_t SchemaVersion() = 0;

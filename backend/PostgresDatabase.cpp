@@ -170,7 +170,12 @@ public:
 
     void Begin(bool write) override {
         // Reads see one snapshot; writes see each statement's latest commits, under their locks.
-        Exec(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        if (!write)
+            Exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        else if (holdKey_.empty())
+            Exec("BEGIN");
+        else
+            Exec(eng::Cat("BEGIN; SELECT pg_advisory_xact_lock(", KeyNumber(holdKey_), ")"));
     }
     void Commit() override { Exec("COMMIT"); }
     void Rollback() noexcept override { Quietly("ROLLBACK"); }
@@ -179,9 +184,30 @@ public:
     void RollbackToSavepoint() noexcept override { Quietly("ROLLBACK TO SAVEPOINT part; RELEASE SAVEPOINT part"); }
 
     void LockKey(std::string_view key) override {
-        // Keys are this schema's: tests share a database, each in a schema of its own.
-        auto st = Prepare("SELECT pg_advisory_xact_lock(hashtextextended(current_schema() || ':' || ?1, 0))");
-        st.Bind(1, key).Run();
+        Exec(eng::Cat("SELECT pg_advisory_xact_lock(", KeyNumber(key), ")"));
+    }
+    void HoldOnWrite(std::string key) override { holdKey_ = std::move(key); }
+
+    // An advisory lock's number for a key: a 64-bit FNV-1a digest of the schema and the key (the
+    // keys are this schema's: tests share a database, each in a schema of its own). Only this
+    // number, never the key's text, goes into the statement.
+    int64_t KeyNumber(std::string_view key) const {
+        uint64_t h = 14695981039346656037ull;
+        auto mix = [&h](std::string_view text) {
+            for (unsigned char c : text) {
+                h ^= c;
+                h *= 1099511628211ull;
+            }
+        };
+        mix(schema_);
+        mix(":");
+        mix(key);
+        return static_cast<int64_t>(h);
+    }
+    void ReadSchema() {
+        PGresult* r = PQexec(conn_, "SELECT current_schema()");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) schema_ = PQgetvalue(r, 0, 0);
+        PQclear(r);
     }
 
     int64_t SchemaVersion() override {
@@ -204,6 +230,8 @@ private:
     void Quietly(const char* sql) noexcept { PQclear(PQexec(conn_, sql)); }
 
     PGconn* conn_;
+    std::string schema_;
+    std::string holdKey_;
     int64_t changes_ = 0;
     uint64_t statements_ = 0;
     std::unordered_map<const char*, std::unique_ptr<PostgresStatement>> cache_;
@@ -277,6 +305,7 @@ std::unique_ptr<Connection> OpenPostgres(const std::string& url, std::string& wh
         if (PQsetClientEncoding(conn, "UTF8") != 0) throw DbError(DbError::Kind::Other, "the UTF8 encoding is refused");
         // Notices (an index that exists already, ...) are not for the log.
         PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+        c->ReadSchema();
     } catch (const DbError& e) {
         why = e.what();
         return nullptr;

@@ -165,6 +165,10 @@ struct Service::Impl {
     bool answererStopping = false;
     std::thread answerThread;
 
+    // PostgreSQL: the writes of each player that has one running, waiting in order.
+    std::mutex playerQueuesMutex;
+    std::unordered_map<std::string, std::deque<std::unique_ptr<WriteJob>>> playerQueues;
+
     // The checkpointing thread, woken by a commit that leaves a long log.
     std::mutex checkpointMutex;
     std::condition_variable checkpointWake;
@@ -274,20 +278,23 @@ struct Service::Impl {
         return player;
     }
 
-    // A write on PostgreSQL: one transaction holding the lock of the session's player, run again
-    // from the start when it loses a race with another server's (or thread's) transaction.
+    // A write on PostgreSQL: the call's transaction holds the lock of the session's player from
+    // its start, and the call runs again from the start when it loses a race with another
+    // server's (or thread's) transaction.
     Response RunWriteNow(const CallEntry& entry, std::string_view call, const json& request, const std::string& player) {
         for (int attempt = 1;; ++attempt) {
             auto lease = pool.Acquire();
             if (!lease) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
             Connection& db = *lease;
+            // The call's own write transaction is the one transaction (no savepoint around it).
+            db.HoldOnWrite(player.empty() ? std::string() : detail::PlayerLockKey(player));
             try {
-                db.Begin(true);
-                if (!player.empty()) db.LockKey(detail::PlayerLockKey(player));
                 Response answer = Run(entry, call, db, request, player, true);
-                db.Commit();
+                db.HoldOnWrite({});
+                if (db.InTransaction()) db.Rollback();  // a call leaves none open
                 return answer;
             } catch (const DbError& e) {
+                db.HoldOnWrite({});
                 db.Rollback();
                 if (!e.conflict() || attempt >= kMaxWriteAttempts) {
                     if (e.conflict())
@@ -301,11 +308,36 @@ struct Service::Impl {
         }
     }
 
-    void SubmitWrite(std::unique_ptr<WriteJob> job) {
-        if (postgres) {
-            job->answer = RunWriteNow(*job->entry, job->call, job->request, job->player);
-            return job->done(std::move(job->answer));
+    // PostgreSQL: one write of a player at a time in this process, so a thread never waits for
+    // a lock that another thread of its own holds. A write whose player has one running queues
+    // behind it and leaves its caller's thread free; the thread that finishes a player's write runs
+    // the next one of that player.
+    void SubmitPostgresWrite(std::unique_ptr<WriteJob> job) {
+        const std::string player = job->player;
+        if (!player.empty()) {
+            std::lock_guard lock(playerQueuesMutex);
+            auto [queue, first] = playerQueues.try_emplace(player);
+            if (!first) return queue->second.push_back(std::move(job));
         }
+        while (job) {
+            job->answer = RunWriteNow(*job->entry, job->call, job->request, job->player);
+            std::unique_ptr<WriteJob> finished = std::move(job);
+            if (!player.empty()) {
+                std::lock_guard lock(playerQueuesMutex);
+                auto queue = playerQueues.find(player);
+                if (queue->second.empty()) {
+                    playerQueues.erase(queue);
+                } else {
+                    job = std::move(queue->second.front());
+                    queue->second.pop_front();
+                }
+            }
+            finished->done(std::move(finished->answer));
+        }
+    }
+
+    void SubmitWrite(std::unique_ptr<WriteJob> job) {
+        if (postgres) return SubmitPostgresWrite(std::move(job));
         std::unique_lock lock(queueMutex);
         if (writing) {
             writeQueue.push_back(std::move(job));

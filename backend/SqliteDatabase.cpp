@@ -126,6 +126,7 @@ public:
     }
 
     void LockKey(std::string_view) override {}
+    void HoldOnWrite(std::string) override {}
 
     int64_t SchemaVersion() override {
         auto st = Prepare("PRAGMA user_version");

@@ -27,6 +27,7 @@ protected:
     void Make(backend::HttpServerSettings h) {
         server.reset();
         backend::ServiceSettings s;
+        s.databasePath = database.location();
         s.contentDir = backendtest::SeedDir();
         if (!service) service = std::make_unique<backend::Service>(s);
         if (h.maxRequestBytes == backend::HttpServerSettings{}.maxRequestBytes) h.maxRequestBytes = 4096;
@@ -56,6 +57,7 @@ protected:
         return a ? json::parse(a->body)["data"]["SessionTicket"].get<std::string>() : std::string();
     }
 
+    backendtest::TestDatabase database;
     std::unique_ptr<backend::Service> service;
     std::unique_ptr<backend::HttpServer> server;
     std::unique_ptr<httplib::Client> client;
