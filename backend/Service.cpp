@@ -1,6 +1,7 @@
 #include "backend/Service.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -127,6 +128,9 @@ struct Service::Impl {
     mutable std::mutex titleMutex;
     std::shared_ptr<const detail::TitleConfig> title = std::make_shared<detail::TitleConfig>();
     std::string titleSeedHash;  // of the seed the title settings were read after
+
+    std::atomic<int64_t> healthCheckedMs{0};
+    std::atomic<bool> healthy{false};
 
     struct Session {
         std::string playerId;
@@ -611,6 +615,26 @@ Service::~Service() {
 }
 
 bool Service::IsReady() const { return impl_->ready; }
+
+bool Service::IsHealthy() {
+    Impl& s = *impl_;
+    if (!s.ready) return false;
+    const int64_t now = SystemNowMs();
+    if (now - s.healthCheckedMs.load() < 1000) return s.healthy;
+    bool healthy = false;
+    if (auto lease = s.pool.Acquire()) {
+        try {
+            auto st = lease->Prepare("SELECT 1");
+            healthy = st.Step() && st.Int(0) == 1;
+            st.Run();
+        } catch (const DbError& e) {
+            eng::Log::Warning(eng::Cat("backend: the health check found the database failing: ", e.what()));
+        }
+    }
+    s.healthy = healthy;
+    s.healthCheckedMs = now;
+    return healthy;
+}
 
 const ServiceSettings& Service::Settings() const { return impl_->settings; }
 
