@@ -110,6 +110,7 @@ public:
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string errors() const { return ReadFile(dir_.path() / "stderr.txt"); }
+    const TestDatabase& database() const { return *database_; }
     // The --db of the server: a file path, or a PostgreSQL URL.
     std::string databasePath() const { return database_->location(); }
 
