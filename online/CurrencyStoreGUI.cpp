@@ -259,12 +259,12 @@ CurrencyStoreGUI& CurrencyStoreGUI::Build(eng::Scene& scene, eng::Object& parent
                                         {940.0f, kCardHeight}, palette.panel);
         eng::Object& c = card.object();
         store->cards_.emplace_back(c.GetComponent<eng::RectTransform>());
-        eng::Label& name = StyledText(scene, c, "Name", anchors::kTopLeft, {44.0f, -30.0f}, {490.0f, 70.0f}, "",
+        eng::Label& name = StyledText(scene, c, "Name", anchors::kTopLeft, {44.0f, -30.0f}, {460.0f, 70.0f}, "",
                                       TextRole::Heading, palette);
         name.horizontalAlignment = eng::HorizontalAlignment::Left;
         const IconNumberParts coinz = IconNumber(scene, c, "Coinz", anchors::kLeft, {44.0f, -10.0f}, {420.0f, 64.0f},
                                                  "Coin", "", 52.0f, palette.accent);
-        eng::Label& bonus = StyledText(scene, c, "Bonus", anchors::kBottomLeft, {44.0f, 24.0f}, {520.0f, 50.0f}, "",
+        eng::Label& bonus = StyledText(scene, c, "Bonus", anchors::kBottomLeft, {44.0f, 24.0f}, {460.0f, 50.0f}, "",
                                        TextRole::Caption, palette);
         bonus.horizontalAlignment = eng::HorizontalAlignment::Left;
         eng::Button& buy = StyledButton(scene, c, "BuyButton", anchors::kRight, {-40.0f, 0.0f}, {300.0f, 130.0f}, "",
