@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <thread>
@@ -200,6 +201,25 @@ std::ostream& operator<<(std::ostream& out, const Books& b) {
     return out << b.items << " items";
 }
 
+// Waits on the main thread for each answer before the game goes on, as the embedded back-end
+// answers by the next frame: the bot's patience counts game time, which runs at full speed here
+// and must not be outrun by a busy machine's round trips.
+class AnswerBeforeGoingOn : public HttpBackendClient {
+public:
+    using HttpBackendClient::HttpBackendClient;
+
+protected:
+    void Exchange(const std::string& call, std::string body, const std::string& ticket, Completion done) override {
+        auto arrived = std::make_shared<std::promise<void>>();
+        std::future<void> answered = arrived->get_future();
+        HttpBackendClient::Exchange(call, std::move(body), ticket, [done = std::move(done), arrived](WireReply reply) {
+            done(std::move(reply));
+            arrived->set_value();
+        });
+        answered.wait_for(std::chrono::seconds(35));  // the client's own time-out ends every call before
+    }
+};
+
 // The one real player's balances, statistics and items, read from the database itself.
 Books BooksOf(const backendtest::TestDatabase& database) {
     Books b;
@@ -224,7 +244,7 @@ Books PlayLondon(const std::string& url, const backendtest::TestDatabase& databa
     options.makeBackend = [url](eng::MainThreadQueue& q) {
         HttpBackendSettings s;
         s.baseUrl = url;
-        return std::make_unique<HttpBackendClient>(q, s);
+        return std::make_unique<AnswerBeforeGoingOn>(q, s);
     };
     GameFixture fx(std::move(options));
     // Logged in, and a moment more for the first answers, as a player waits at the start.
@@ -238,7 +258,13 @@ Books PlayLondon(const std::string& url, const backendtest::TestDatabase& databa
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const SessionResult session = PlayLocationSession(fx.runtime(), fx.main(), GameController::Locations::LONDON, 240.0);
-    EXPECT_TRUE(session.completed);
+    if (!session.completed) {
+        // What the game last said tells why the bot stopped.
+        const auto lines = fx.log().Texts();
+        std::string tail;
+        for (size_t i = lines.size() > 60 ? lines.size() - 60 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+        ADD_FAILURE() << "the London session did not complete; the game's last lines:\n" << tail;
+    }
     Books last = BooksOf(database);
     for (int still = 0, round = 0; still < 5 && round < 100; ++round) {
         for (int f = 0; f < 20; ++f) {
