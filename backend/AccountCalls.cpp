@@ -293,7 +293,7 @@ Outcome UpdateUserTitleDisplayName(Context& ctx) {
     ctx.db.Prepare("UPDATE players SET display_name = ?2 WHERE id = ?1").Bind(1, ctx.playerId).Bind(2, *name).Run();
     SetBoardName(ctx.db, ctx.playerId, *name);
     t.Commit();
-    return json{{"DisplayName", *name}};
+    return Answer(CM::UpdateUserTitleDisplayNameResult{*name});
 }
 
 Outcome AddOrUpdateContactEmail(Context& ctx) {

@@ -48,8 +48,8 @@ int64_t PageStart(int64_t center, int64_t size, int64_t total) {
 }
 
 json EntryJson(Context& ctx, const Entry& e, int64_t position, const json* constraints) {
-    json j = {{"PlayFabId", e.playerId}, {"StatValue", e.value}, {"Position", position}};
-    if (e.name) j["DisplayName"] = *e.name;
+    json j = Answer(CM::PlayerLeaderboardEntry{RecordNumber<int32_t>(position), RecordNumber<int32_t>(e.value),
+                                               e.playerId, e.name.value_or(std::string())});
     if (constraints) j["Profile"] = PlayerProfile(ctx, e.playerId, constraints);
     return j;
 }
@@ -202,7 +202,7 @@ Outcome UpdateUserData(Context& ctx) {
         ctx.db.Prepare("UPDATE players SET data_version = data_version + 1 WHERE id = ?1").Bind(1, ctx.playerId).Run();
     uint32_t version = DataVersion(ctx.db, ctx.playerId);
     t.Commit();
-    return json{{"DataVersion", version}};
+    return Answer(CM::UpdateUserDataResult{version});
 }
 
 Outcome UpdatePlayerStatistics(Context& ctx) {
@@ -424,7 +424,7 @@ Outcome WritePlayerEvent(Context& ctx) {
         .Bind(6, ctx.now)
         .Run();
     t.Commit();
-    return json{{"EventId", id}};
+    return Answer(CM::WriteEventResponse{id});
 }
 
 }  // namespace backend::detail

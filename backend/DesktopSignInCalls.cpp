@@ -80,11 +80,8 @@ Outcome GetDesktopSignInCredential(Context& ctx) {
 
     auto issued = ctx.identities.Issue(kind, *name, *email);
     if (!issued) return Fail(ErrorKind::APINotEnabledForGameClientAccess, "This back-end issues no desktop sign-ins");
-    return json{{"Provider", ToString(kind)},
-                {"ExternalId", issued->identity.id},
-                {"Name", issued->identity.name},
-                {"Email", issued->identity.email},
-                {"Credential", issued->credential}};
+    return Answer(CM::GetDesktopSignInCredentialResult{ToString(kind), issued->identity.id, issued->identity.name,
+                                                       issued->identity.email, issued->credential});
 }
 
 }  // namespace backend::detail

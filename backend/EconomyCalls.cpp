@@ -98,10 +98,8 @@ Outcome Modify(Context& ctx, bool add) {
     }
     SetBalance(ctx.db, ctx.playerId, *code, after);
     t.Commit();
-    return json{{"PlayFabId", ctx.playerId},
-                {"VirtualCurrency", *code},
-                {"BalanceChange", after - balance},
-                {"Balance", after}};
+    return Answer(CM::ModifyUserVirtualCurrencyResult{RecordNumber<int32_t>(after),
+                                                      RecordNumber<int32_t>(after - balance), ctx.playerId, *code});
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // errorDetails, and the builders several calls share.
 
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +18,8 @@
 #include "backend/ApiError.h"
 #include "backend/Database.h"
 #include "backend/Service.h"
+#include "engine/core/JsonRecord.h"
+#include "online/BackendTypes.h"
 
 namespace backend {
 class ReceiptVerifier;
@@ -60,6 +64,30 @@ struct Context {
     std::string playerId;  // the session's player; empty for the login
     const json& body;
 };
+
+namespace CM = ::ClientModels;
+
+// An answer record as the wire carries it, written from the field table the game's client reads
+// it with (online/BackendTypes.h).
+template <typename Record>
+json Answer(const Record& record) {
+    return eng::WriteJsonRecord(record);
+}
+
+// A time of the service (milliseconds since 1970) as the records' date-time.
+inline eng::DateTime RecordTime(int64_t ms) {
+    return eng::DateTime(ms * eng::DateTime::TicksPerMillisecond + eng::DateTime::UnixEpochTicks, eng::DateTimeKind::Utc);
+}
+
+// A stored whole number into a record's narrower field, held to its range.
+template <typename Int>
+Int RecordNumber(int64_t n) {
+    if constexpr (std::is_signed_v<Int>)
+        if (n < static_cast<int64_t>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (n < 0 && std::is_unsigned_v<Int>) return 0;
+    if (n > static_cast<int64_t>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(n);
+}
 
 using Outcome = std::variant<json, ApiError>;
 using Handler = Outcome (*)(Context&);
