@@ -31,6 +31,12 @@ public:
         : database_(std::make_shared<TestDatabase>(TestDatabase::Lasting)) {
         Start(seed, extraArgs);
     }
+    // A server on a database that others share (several servers starting at once on it).
+    BackendProcess(std::shared_ptr<TestDatabase> database, const std::filesystem::path& seed,
+                   const std::vector<std::string>& extraArgs = {})
+        : database_(std::move(database)) {
+        Start(seed, extraArgs);
+    }
     // Another server on the database of `first`, as several servers behind one balancer.
     BackendProcess(const BackendProcess& first, const std::filesystem::path& seed,
                    const std::vector<std::string>& extraArgs = {})

@@ -184,6 +184,70 @@ TEST(ServersOnOneDatabase, FourServersKeepExactBooksForTwoHundredClients) {
     EXPECT_GT(refusedOnShared, 0);
 }
 
+// ---- starting together ----
+
+// Rows of the tables a seed fills, and the database's one identity key.
+std::map<std::string, int64_t> SeededRows(const backendtest::TestDatabase& database) {
+    std::map<std::string, int64_t> rows;
+    auto db = database.Open();
+    if (!db) return rows;
+    for (const char* table : {"title_data", "catalog_items", "store_items", "stores", "players", "statistics", "links"}) {
+        auto st = db->Prepare((std::string("SELECT COUNT(*) FROM ") + table).c_str());
+        rows[table] = st.Step() ? st.Int(0) : -1;
+        st.Run();
+    }
+    auto key = db->Prepare("SELECT COUNT(*) FROM meta WHERE key = 'identity_key'");
+    rows["identity keys"] = key.Step() ? key.Int(0) : -1;
+    key.Run();
+    return rows;
+}
+
+// Servers started in the same moment on one empty database: one makes the schema and loads the
+// seed, the others wait for it and find it done; nothing is loaded twice, and a session made on
+// one server holds on every other.
+TEST(ServersOnOneDatabase, ServersStartingTogetherOnAnEmptyDatabaseSeedItOnce) {
+    backendtest::BackendProcess alone(kGameSeed);
+    ASSERT_TRUE(alone.ok()) << alone.errors();
+    const auto expected = SeededRows(alone.database());
+    ASSERT_GT(expected.at("catalog_items"), 0);
+    ASSERT_GT(expected.at("players"), 0);  // the rivals
+    alone.Stop();
+
+    constexpr size_t kServers = 6;
+    auto database = std::make_shared<backendtest::TestDatabase>(backendtest::TestDatabase::Lasting);
+    std::vector<std::unique_ptr<backendtest::BackendProcess>> servers(kServers);
+    std::vector<std::thread> starting;
+    for (size_t i = 0; i < kServers; ++i)
+        starting.emplace_back([&, i] {
+            servers[i] = std::make_unique<backendtest::BackendProcess>(
+                database, kGameSeed, std::vector<std::string>{"--threads", "2"});
+        });
+    for (auto& t : starting) t.join();
+    for (auto& s : servers) ASSERT_TRUE(s->ok()) << s->errors();
+    EXPECT_EQ(SeededRows(*database), expected);
+
+    eng::MainThreadQueue queue;
+    HttpBackendSettings settings;
+    settings.baseUrl = servers[0]->url();
+    HttpBackendClient first(queue, settings);
+    CM::LoginWithAndroidDeviceIDRequest login;
+    login.TitleId = "CATWALK";
+    login.AndroidDeviceId = "starting-together";
+    login.CreateAccount = true;
+    auto logged = Await(queue, first, &C::LoginWithAndroidDeviceID, login);
+    ASSERT_TRUE(logged.ok()) << (logged.error ? logged.error->ErrorMessage : "");
+    for (size_t i = 0; i < kServers; ++i) {
+        SCOPED_TRACE(i);
+        // The ticket the first server issued, presented to each server in turn.
+        httplib::Client raw("127.0.0.1", servers[i]->port());
+        auto answer = raw.Post("/Client/GetUserInventory", {{"X-Authorization", logged.result->SessionTicket}}, "{}",
+                               "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << answer->body;
+        EXPECT_EQ(servers[i]->errors().find("cannot"), std::string::npos) << servers[i]->errors();
+    }
+}
+
 // ---- the game through a balancer ----
 
 struct Books {
