@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs the back-end's test suite (ctest -L backend) of a built folder against PostgreSQL: starts a
-# throw-away cluster (scripts/postgres.sh), points the tests at it, and stops it again.
-#   scripts/test-postgres.sh [BUILD_DIR]   (build first: scripts/build.sh or scripts/test.sh)
+# Runs the back-end's test suite (ctest -L backend) against PostgreSQL: installs what is missing,
+# builds (or brings up to date) the build folder, starts a throw-away cluster on a free loopback
+# port as an unprivileged user (scripts/postgres.sh), points the tests at it, and stops it again.
+#   scripts/test-postgres.sh [BUILD_DIR] [extra cmake args...]   (default build/, as scripts/test.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-${CATWALK_BUILD_DIR:-$root/build}}"
-[ -f "$dir/CTestTestfile.cmake" ] || { echo "test-postgres.sh: no build in $dir (scripts/build.sh $dir)" >&2; exit 1; }
+shift || true
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh" "$dir" "$@"
 jobs="${CATWALK_JOBS:-$(nproc)}"
 cluster="$(mktemp -d /tmp/catwalk-postgres.XXXXXX)"
 trap '"$root/scripts/postgres.sh" stop "$cluster"' EXIT
