@@ -5,8 +5,11 @@
 #   scripts/test-postgres.sh [BUILD_DIR] [extra cmake args...]   (default build/, as scripts/test.sh)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:-${CATWALK_BUILD_DIR:-$root/build}}"
-shift || true
+dir="${CATWALK_BUILD_DIR:-$root/build}"
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  dir="$1"
+  shift
+fi
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" "$dir" "$@"
 jobs="${CATWALK_JOBS:-$(nproc)}"
