@@ -26,7 +26,8 @@ command -v wrk >/dev/null || { echo "wrk is missing: scripts/deps.sh installs it
 command -v psql >/dev/null || { echo "psql is missing: scripts/deps.sh installs PostgreSQL"; exit 1; }
 
 tmp="$(mktemp -d)"
-cluster="$tmp/cluster"
+# Apart from tmp: the cluster's owner may be another user (scripts/postgres.sh).
+cluster="$(mktemp -d /tmp/catwalk-postgres.XXXXXX)"
 pids=()
 ports=()
 cleanup() {
