@@ -10,13 +10,15 @@
 # PostgreSQL is a throw-away cluster (scripts/postgres.sh) with its durable settings.
 # Usage: bench/backend/servers.sh [BUILD_DIR]
 #   CATWALK_LOAD_SECONDS: seconds per wrk run (default 10); CATWALK_LOAD_RUNS: runs of each (default 3);
-#   CATWALK_LOAD_PLAYERS: players seeded (default 1000)
+#   CATWALK_LOAD_PLAYERS: players seeded (default 1000); CATWALK_LOAD_THREADS: serving threads of
+#   each server (default 2)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 seconds="${CATWALK_LOAD_SECONDS:-10}"
 runs="${CATWALK_LOAD_RUNS:-3}"
 players="${CATWALK_LOAD_PLAYERS:-1000}"
+threads="${CATWALK_LOAD_THREADS:-2}"
 tool="$build/bench/backend/bench_backend_load"
 server="$build/app/catwalk-backend"
 for f in "$tool" "$server"; do
@@ -38,13 +40,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_servers N DB: N servers with 2 threads each on DB; sets pids and ports.
+# start_servers N DB: N servers with $threads threads each on DB; sets pids and ports.
 start_servers() {
   local n="$1" db="$2"
   pids=()
   ports=()
   for i in $(seq 1 "$n"); do
-    "$server" --port 0 --threads 2 --db "$db" --content "$root/content/backend" >"$tmp/out$i" 2>"$tmp/err$i" &
+    "$server" --port 0 --threads "$threads" --db "$db" --content "$root/content/backend" >"$tmp/out$i" 2>"$tmp/err$i" &
     pids+=($!)
   done
   for i in $(seq 1 "$n"); do
@@ -104,7 +106,7 @@ measure() {
     "$(printf '%s' "$all" | awk '{printf "%s%s/%sms at load %s", (NR > 1 ? ", " : ""), $1, $2, $4}')"
 }
 
-echo "== catwalk-backend: one and four servers, 2 threads each, 64 connections ($(nproc) processors, ${seconds} s per run, $players players, load average $(cut -d' ' -f1-3 /proc/loadavg)) =="
+echo "== catwalk-backend: one and four servers, $threads threads each, 64 connections ($(nproc) processors, ${seconds} s per run, $players players, load average $(cut -d' ' -f1-3 /proc/loadavg)) =="
 
 "$tool" seed --db "$tmp/one.db" --players "$players" --tickets "$tmp/sqlite.tickets" >/dev/null
 start_servers 1 "$tmp/one.db"
