@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "backend/Database.h"
@@ -76,8 +78,19 @@ public:
     }
 
     void Configure() {
-        // journal_mode answers a row; the others answer nothing.
-        Exec("PRAGMA journal_mode=WAL");
+        // journal_mode answers a row; the others answer nothing. Switching a new file to WAL
+        // answers "database is locked" at once, busy time-out or not, while another process
+        // opens it in the same moment (servers starting together): it is tried again.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        for (;;) {
+            try {
+                Exec("PRAGMA journal_mode=WAL");
+                break;
+            } catch (const DbError& e) {
+                if (!e.busy() || std::chrono::steady_clock::now() > deadline) throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
         // In WAL mode NORMAL never corrupts; a power cut may only lose the last commits.
         Exec("PRAGMA synchronous=NORMAL");
         Exec("PRAGMA foreign_keys=ON");
