@@ -224,7 +224,7 @@ Outcome LoginWithAndroidDeviceID(Context& ctx) {
             payload["UserDataVersion"] = DataVersion(ctx.db, playerId);
         }
         if (want("GetUserReadOnlyData")) payload["UserReadOnlyData"] = json::object();
-        if (want("GetUserInventory")) payload["UserInventory"] = InventoryList(ctx, playerId);
+        if (want("GetUserInventory")) payload["UserInventory"] = Answer(InventoryList(ctx, playerId));
         if (want("GetUserVirtualCurrency")) payload["UserVirtualCurrency"] = Balances(ctx, playerId);
         if (want("GetTitleData")) payload["TitleData"] = TitleDataMap(ctx, titleDataKeys);
         if (want("GetPlayerStatistics")) payload["PlayerStatistics"] = StatisticList(ctx, playerId, statNames);

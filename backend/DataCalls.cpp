@@ -317,7 +317,7 @@ Outcome GetPlayerStatistics(Context& ctx) {
     for (const auto& [name, version] : wanted) {
         auto row = ReadStatistic(ctx.db, ctx.playerId, name);
         if (row && row->version == version)
-            out.push_back({{"StatisticName", name}, {"Value", row->value}, {"Version", row->version}});
+            out.push_back(Answer(CM::StatisticValue{name, RecordNumber<int32_t>(row->value), RecordNumber<uint32_t>(row->version)}));
     }
     return json{{"Statistics", out}};
 }

@@ -199,14 +199,14 @@ void SetBalance(Connection& db, const std::string& playerId, const std::string& 
         .Run();
 }
 
-json Balances(Context& ctx, const std::string& playerId) {
-    json out = json::object();
+CM::BalanceMap Balances(Context& ctx, const std::string& playerId) {
+    CM::BalanceMap out;
     for (const auto& [code, deposit] : ctx.title.currencies) out[code] = 0;
     auto st = ctx.db.Prepare("SELECT code, balance FROM balances WHERE player_id = ?1");
     st.Bind(1, playerId);
     while (st.Step()) {
         std::string code = st.Text(0);
-        if (ctx.title.currencies.count(code)) out[code] = st.Int(1);
+        if (ctx.title.currencies.count(code)) out[code] = RecordNumber<int32_t>(st.Int(1));
     }
     return out;
 }
@@ -238,7 +238,7 @@ constexpr const char* kInventoryColumns =
     "SELECT instance_id, item_id, catalog_version, item_class, display_name, purchase_ms, unit_currency, unit_price, "
     "bundle_parent, bundle_contents, annotation, remaining_uses FROM inventory ";
 
-json InstanceFromRow(const Statement& st) {
+CM::ItemInstance InstanceFromRow(const Statement& st) {
     CM::ItemInstance i;
     auto text = [&](int column) { return st.IsNull(column) ? std::string() : st.Text(column); };
     i.ItemInstanceId = st.Text(0);
@@ -258,7 +258,7 @@ json InstanceFromRow(const Statement& st) {
     }
     i.Annotation = text(10);
     if (!st.IsNull(11)) i.RemainingUses = RecordNumber<int32_t>(st.Int(11));
-    return Answer(i);
+    return i;
 }
 
 std::string InsertInstance(Context& ctx, const std::string& playerId, const json& item, const std::string& currency,
@@ -296,18 +296,19 @@ std::string InsertInstance(Context& ctx, const std::string& playerId, const json
     return id;
 }
 
-json InstanceById(Context& ctx, const std::string& instanceId) {
+CM::ItemInstance InstanceById(Context& ctx, const std::string& instanceId) {
     static const std::string sql = std::string(kInventoryColumns) + "WHERE instance_id = ?1";
     auto st = ctx.db.Prepare(sql.c_str());
     st.Bind(1, instanceId);
-    return st.Step() ? InstanceFromRow(st) : json::object();
+    return st.Step() ? InstanceFromRow(st) : CM::ItemInstance{};
 }
 
 }  // namespace
 
-json GrantItem(Context& ctx, const std::string& playerId, const json& item, const std::string& unitCurrency,
-               int64_t unitPrice, const std::string& annotation) {
-    json granted = json::array();
+std::vector<CM::ItemInstance> GrantItem(Context& ctx, const std::string& playerId, const json& item,
+                                        const std::string& unitCurrency, int64_t unitPrice,
+                                        const std::string& annotation) {
+    std::vector<CM::ItemInstance> granted;
     json contents = json::array();
     const json* bundle = Member(item, "Bundle");
     const json* bundledItems = bundle ? Member(*bundle, "BundledItems") : nullptr;
@@ -340,11 +341,11 @@ json GrantItem(Context& ctx, const std::string& playerId, const json& item, cons
     return granted;
 }
 
-json InventoryList(Context& ctx, const std::string& playerId) {
+std::vector<CM::ItemInstance> InventoryList(Context& ctx, const std::string& playerId) {
     static const std::string sql = std::string(kInventoryColumns) + "WHERE player_id = ?1 ORDER BY rowid";
     auto st = ctx.db.Prepare(sql.c_str());
     st.Bind(1, playerId);
-    json out = json::array();
+    std::vector<CM::ItemInstance> out;
     while (st.Step()) out.push_back(InstanceFromRow(st));
     return out;
 }

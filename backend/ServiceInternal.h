@@ -73,6 +73,10 @@ template <typename Record>
 json Answer(const Record& record) {
     return eng::WriteJsonRecord(record);
 }
+template <typename Record>
+json Answer(const std::vector<Record>& records) {
+    return eng::JsonValue<std::vector<Record>>::Write(records);
+}
 
 // A time of the service (milliseconds since 1970) as the records' date-time.
 inline eng::DateTime RecordTime(int64_t ms) {
@@ -128,7 +132,7 @@ bool PlayerExists(Connection& db, const std::string& playerId);
 // the session's player; a call that writes another player's data takes that one.
 inline std::string PlayerLockKey(std::string_view playerId) { return "player:" + std::string(playerId); }
 // The title's currencies with the player's balance (0 when no row yet).
-json Balances(Context& ctx, const std::string& playerId);
+CM::BalanceMap Balances(Context& ctx, const std::string& playerId);
 int64_t Balance(Connection& db, const std::string& playerId, const std::string& code);
 void SetBalance(Connection& db, const std::string& playerId, const std::string& code, int64_t balance);
 
@@ -136,15 +140,16 @@ void SetBalance(Connection& db, const std::string& playerId, const std::string& 
 std::optional<json> CatalogItem(Context& ctx, const std::string& catalogVersion, const std::string& itemId);
 // Adds an instance of `item` (and of its bundled items) to the inventory and credits its bundled
 // currencies. Runs inside the caller's write transaction. Answers the new instances.
-json GrantItem(Context& ctx, const std::string& playerId, const json& item, const std::string& unitCurrency,
-               int64_t unitPrice, const std::string& annotation);
+std::vector<CM::ItemInstance> GrantItem(Context& ctx, const std::string& playerId, const json& item,
+                                        const std::string& unitCurrency, int64_t unitPrice,
+                                        const std::string& annotation);
 
 // Pieces of larger answers, also used by the login's combined info.
 json TitleDataMap(Context& ctx, const std::optional<std::vector<std::string>>& keys);
 json UserDataMap(Context& ctx, const std::string& playerId, const std::optional<std::vector<std::string>>& keys,
                  bool publicOnly);
 uint32_t DataVersion(Connection& db, const std::string& playerId);
-json InventoryList(Context& ctx, const std::string& playerId);
+std::vector<CM::ItemInstance> InventoryList(Context& ctx, const std::string& playerId);
 json StatisticList(Context& ctx, const std::string& playerId, const std::optional<std::vector<std::string>>& names);
 json AccountInfo(Context& ctx, const std::string& playerId, bool self);
 // `constraints` may be null: display name only.
