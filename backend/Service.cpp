@@ -169,9 +169,15 @@ struct Service::Impl {
     bool answererStopping = false;
     std::thread answerThread;
 
-    // PostgreSQL: the writes of each player that has one running, waiting in order.
-    std::mutex playerQueuesMutex;
-    std::unordered_map<std::string, std::deque<std::unique_ptr<WriteJob>>> playerQueues;
+    // PostgreSQL: one write per player at a time in this process, in the order they came; a
+    // thread waits its turn (at most one write of each other serving thread is ahead of it).
+    struct PlayerTurns {
+        uint64_t next = 0;     // the ticket the next write of the player draws
+        uint64_t serving = 0;  // the ticket whose write runs
+        std::condition_variable changed;
+    };
+    std::mutex playerTurnsMutex;
+    std::unordered_map<std::string, PlayerTurns> playerTurns;  // players with a write running
 
     // The checkpointing thread, woken by a commit that leaves a long log.
     std::mutex checkpointMutex;
@@ -317,27 +323,36 @@ struct Service::Impl {
     // behind it and leaves its caller's thread free; the thread that finishes a player's write runs
     // the next one of that player.
     void SubmitPostgresWrite(std::unique_ptr<WriteJob> job) {
-        const std::string player = job->player;
-        if (!player.empty()) {
-            std::lock_guard lock(playerQueuesMutex);
-            auto [queue, first] = playerQueues.try_emplace(player);
-            if (!first) return queue->second.push_back(std::move(job));
-        }
-        while (job) {
+        const std::string& player = job->player;
+        if (player.empty()) {
             job->answer = RunWriteNow(*job->entry, job->call, job->request, job->player);
-            std::unique_ptr<WriteJob> finished = std::move(job);
-            if (!player.empty()) {
-                std::lock_guard lock(playerQueuesMutex);
-                auto queue = playerQueues.find(player);
-                if (queue->second.empty()) {
-                    playerQueues.erase(queue);
-                } else {
-                    job = std::move(queue->second.front());
-                    queue->second.pop_front();
-                }
-            }
-            finished->done(std::move(finished->answer));
+            return job->done(std::move(job->answer));
         }
+        // The thread waits rather than leaving its write to the one that runs the player's: that
+        // one would serve every later write of a busy player while the connections it carries
+        // (its io context's) wait for as long as the player stays busy.
+        {
+            std::unique_lock lock(playerTurnsMutex);
+            PlayerTurns& turns = playerTurns[player];  // a map node: it stays put while others come and go
+            const uint64_t mine = turns.next++;
+            turns.changed.wait(lock, [&] { return turns.serving == mine; });
+            lock.unlock();
+            // The next write's turn comes however this one ends.
+            struct NextTurn {
+                Impl& s;
+                const std::string& player;
+                PlayerTurns& turns;
+                ~NextTurn() {
+                    std::lock_guard relock(s.playerTurnsMutex);
+                    if (++turns.serving == turns.next)
+                        s.playerTurns.erase(player);
+                    else
+                        turns.changed.notify_all();
+                }
+            } next{*this, player, turns};
+            job->answer = RunWriteNow(*job->entry, job->call, job->request, job->player);
+        }
+        job->done(std::move(job->answer));
     }
 
     void SubmitWrite(std::unique_ptr<WriteJob> job) {
