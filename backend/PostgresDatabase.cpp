@@ -39,7 +39,8 @@ DbError::Kind KindOf(std::string_view state, PGconn* conn) {
     return DbError::Kind::Other;
 }
 
-// Throws unless `result` finished well; takes ownership of it either way.
+// Throws unless `result` finished well, freeing it then; a result that finished well stays the
+// caller's.
 void Check(PGconn* conn, PGresult* result, const char* what) {
     ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
@@ -162,7 +163,9 @@ public:
     }
 
     void Exec(const std::string& sql) override {
-        Check(conn_, PQexec(conn_, sql.c_str()), "exec");
+        PGresult* result = PQexec(conn_, sql.c_str());
+        Check(conn_, result, "exec");
+        PQclear(result);
     }
 
     int64_t Changes() const override { return changes_; }
@@ -256,10 +259,10 @@ void PostgresStatement::Execute() {
         for (size_t i = 0; i < params_.size(); ++i)
             if (params_[i].kind == Kind::Int) types[i] = kInt8Oid;
         std::string name = owner_.NextName();
-        Check(conn,
-              PQprepare(conn, name.c_str(), text_.c_str(), static_cast<int>(params_.size()),
-                        reinterpret_cast<const Oid*>(types.data())),
-              "prepare");
+        PGresult* prepared = PQprepare(conn, name.c_str(), text_.c_str(), static_cast<int>(params_.size()),
+                                       reinterpret_cast<const Oid*>(types.data()));
+        Check(conn, prepared, "prepare");
+        PQclear(prepared);
         found = prepared_.emplace(pattern, std::move(name)).first;
     }
     std::vector<const char*> values(params_.size(), nullptr);
