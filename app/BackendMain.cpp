@@ -18,6 +18,7 @@
 
 #include "backend/HttpServer.h"
 #include "backend/Crypto.h"
+#include "backend/Database.h"
 #include "backend/StoreKeys.h"
 #include "backend/Service.h"
 #include "engine/core/Log.h"
@@ -54,7 +55,7 @@ int CreateStoreKey(const std::string& privateFile, const std::string& publicFile
 int HoldPush(const std::string& databasePath, const std::string& player, const std::string& title,
              const std::string& body, const std::vector<std::string>& data) {
     std::error_code ec;
-    if (!std::filesystem::exists(databasePath, ec)) {
+    if (!backend::Connection::IsPostgresLocation(databasePath) && !std::filesystem::exists(databasePath, ec)) {
         std::fprintf(stderr, "catwalk-backend push: no database at %s (--db)\n", databasePath.c_str());
         return 1;
     }
@@ -113,7 +114,11 @@ int main(int argc, char** argv) {
                  "POST /Local/{Call})"};
     app.fallthrough();  // --db and the rest may follow a command
     app.add_option("--port", http.port, "Port to listen on; 0 picks a free one")->capture_default_str();
-    app.add_option("--db", service.databasePath, "Database file (created when missing)")->capture_default_str();
+    CLI::Option* dbOption = app.add_option("--db", service.databasePath,
+                   "Database: a SQLite file (created when missing), or a PostgreSQL URL "
+                   "postgresql://USER@HOST:PORT/DATABASE that several servers may share (or CATWALK_DB, which keeps "
+                   "a password out of the process list; libpq's PGPASSWORD and ~/.pgpass work too)")
+        ->capture_default_str();
     app.add_option("--bind", http.bindAddress, "Address to listen on")->capture_default_str();
     app.add_option("--content", contentDir, "Seed folder: title data, catalog, stores, rivals")->capture_default_str();
     app.add_option("--store-public-key", storeKeyFiles,
@@ -148,6 +153,13 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--max-connections", http.maxConnections, "Open connections in all")
         ->check(CLI::Range(size_t{1}, size_t{1'000'000}))
+        ->capture_default_str();
+    app.add_option("--access-log", http.accessLog,
+                   "Write one JSON line per request (time, client, method, path, call, status, sizes, milliseconds; "
+                   "never headers or bodies) to this file, or to standard error with -");
+    app.add_option("--drain-timeout", http.drainSeconds,
+                   "Seconds a stopping server (SIGTERM, SIGINT) waits for the requests in flight")
+        ->check(CLI::Range(0.0, 3600.0))
         ->capture_default_str();
     std::string privateFile, publicFile;
     CLI::App* keygen = app.add_subcommand(
@@ -187,6 +199,8 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
 
+    // After parsing, so --help never shows what the variable holds.
+    if (const char* env = std::getenv("CATWALK_DB"); env && *env && dbOption->count() == 0) service.databasePath = env;
     eng::Log::AddSink(std::make_shared<eng::StreamLogSink>(stderr));
     service.contentDir = contentDir;
     if (keygen->parsed()) return CreateStoreKey(privateFile, publicFile);
@@ -239,6 +253,8 @@ int main(int argc, char** argv) {
     server.Serve(backendService);
     if (!IsLoopback(http.bindAddress))
         eng::Log::Warning("catwalk-backend: listening beyond this machine; plain HTTP carries session tickets unencrypted");
+    eng::Log::Info(eng::Cat("catwalk-backend: database ", backend::Connection::Describe(service.databasePath),
+                            ", ", threads, " serving threads"));
     std::printf("catwalk-backend listening on http://%s:%d\n", http.bindAddress.c_str(), server.Port());
     std::fflush(stdout);
 
@@ -253,7 +269,8 @@ int main(int argc, char** argv) {
             lastSeedCheck = now;
         }
     }
-    // The server goes before the service it calls.
+    // The server goes before the service it calls, answering what it has begun.
+    eng::Log::Info("catwalk-backend: stopping; answering the requests in flight");
     server.Stop();
     backendService.Checkpoint();
     eng::Log::Info("catwalk-backend: stopped");

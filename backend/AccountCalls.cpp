@@ -224,7 +224,7 @@ Outcome LoginWithAndroidDeviceID(Context& ctx) {
             payload["UserDataVersion"] = DataVersion(ctx.db, playerId);
         }
         if (want("GetUserReadOnlyData")) payload["UserReadOnlyData"] = json::object();
-        if (want("GetUserInventory")) payload["UserInventory"] = InventoryList(ctx, playerId);
+        if (want("GetUserInventory")) payload["UserInventory"] = Answer(InventoryList(ctx, playerId));
         if (want("GetUserVirtualCurrency")) payload["UserVirtualCurrency"] = Balances(ctx, playerId);
         if (want("GetTitleData")) payload["TitleData"] = TitleDataMap(ctx, titleDataKeys);
         if (want("GetPlayerStatistics")) payload["PlayerStatistics"] = StatisticList(ctx, playerId, statNames);
@@ -249,7 +249,9 @@ Outcome GetAccountInfo(Context& ctx) {
         // Accounts here have no user names or login e-mails.
         return Fail(ErrorKind::AccountNotFound, "User not found");
     } else if (titleName && !titleName->empty()) {
-        auto st = ctx.db.Prepare("SELECT id FROM players WHERE display_name = ?1 LIMIT 1");
+        auto st = ctx.db.Prepare(ctx.db.IsPostgres()
+                                     ? "SELECT id FROM players WHERE lower(display_name) = lower(?1) LIMIT 1"
+                                     : "SELECT id FROM players WHERE display_name = ?1 LIMIT 1");
         st.Bind(1, *titleName);
         if (!st.Step()) return Fail(ErrorKind::AccountNotFound, "User not found");
         target = st.Text(0);
@@ -280,14 +282,18 @@ Outcome UpdateUserTitleDisplayName(Context& ctx) {
     if (!f.Ok()) return f.Error();
     Transaction t(ctx.db, true);
     if (!ctx.title.allowDuplicateDisplayNames) {
-        auto st = ctx.db.Prepare("SELECT 1 FROM players WHERE display_name = ?1 AND id <> ?2");
+        // Two players taking one name at once: the second waits for the first, then sees it.
+        ctx.db.LockKey("display-name:" + AsciiLower(*name));
+        auto st = ctx.db.Prepare(ctx.db.IsPostgres()
+                                     ? "SELECT 1 FROM players WHERE lower(display_name) = lower(?1) AND id <> ?2"
+                                     : "SELECT 1 FROM players WHERE display_name = ?1 AND id <> ?2");
         st.Bind(1, *name).Bind(2, ctx.playerId);
         if (st.Step()) return Fail(ErrorKind::NameNotAvailable, "Name not available");
     }
     ctx.db.Prepare("UPDATE players SET display_name = ?2 WHERE id = ?1").Bind(1, ctx.playerId).Bind(2, *name).Run();
     SetBoardName(ctx.db, ctx.playerId, *name);
     t.Commit();
-    return json{{"DisplayName", *name}};
+    return Answer(CM::UpdateUserTitleDisplayNameResult{*name});
 }
 
 Outcome AddOrUpdateContactEmail(Context& ctx) {
@@ -341,8 +347,9 @@ Outcome AndroidDevicePushNotificationRegistration(Context& ctx) {
         f.Problem("DeviceToken", "The DeviceToken field is not a valid token.");
     if (!f.Ok()) return f.Error();
     Transaction t(ctx.db, true);
-    ctx.db.Prepare("INSERT OR REPLACE INTO push_registrations(player_id, token_hash, platform, registered_ms) "
-                   "VALUES(?1, ?2, 'GoogleCloudMessaging', ?3)")
+    ctx.db.Prepare("INSERT INTO push_registrations(player_id, token_hash, platform, registered_ms) "
+                   "VALUES(?1, ?2, 'GoogleCloudMessaging', ?3) ON CONFLICT(player_id, token_hash) DO UPDATE SET "
+                   "platform = excluded.platform, registered_ms = excluded.registered_ms")
         .Bind(1, ctx.playerId)
         .Bind(2, crypto::Sha256Hex(*token))
         .Bind(3, ctx.now)

@@ -38,20 +38,10 @@ std::optional<std::string> PlayerNamed(Context& ctx, const std::string& who) {
 
 }  // namespace
 
-void CreateAdminTables(Connection& db) {
-    db.Exec(
-        "CREATE TABLE IF NOT EXISTS operator_facebook_friends ("
-        "  facebook_id TEXT NOT NULL,"
-        "  friend_id TEXT NOT NULL,"
-        "  made_ms INTEGER NOT NULL,"
-        "  PRIMARY KEY (facebook_id, friend_id)"
-        ") WITHOUT ROWID");
-}
-
 void ApplyAdminFriends(Connection& db) {
     db.Exec(
-        "INSERT OR IGNORE INTO facebook_friends(facebook_id, friend_id) "
-        "SELECT facebook_id, friend_id FROM operator_facebook_friends");
+        "INSERT INTO facebook_friends(facebook_id, friend_id) "
+        "SELECT facebook_id, friend_id FROM operator_facebook_friends WHERE true ON CONFLICT DO NOTHING");
 }
 
 Outcome AdminSetDeveloperMenu(Context& ctx) {
@@ -63,6 +53,7 @@ Outcome AdminSetDeveloperMenu(Context& ctx) {
     auto player = PlayerNamed(ctx, *who);
     if (!player) return Fail(ErrorKind::AccountNotFound, "No player has that id or a linked account with that e-mail");
     Transaction t(ctx.db, true);
+    ctx.db.LockKey(PlayerLockKey(*player));
     ctx.db
         .Prepare(
             "INSERT INTO user_data(player_id, key, value, permission, last_updated_ms) VALUES(?1, ?2, ?3, 'Private', ?4) "
@@ -99,12 +90,13 @@ Outcome AdminMakeFacebookFriends(Context& ctx) {
     if (ids[0] == ids[1]) return Fail(ErrorKind::InvalidParams, "A Facebook account cannot be its own friend");
     Transaction t(ctx.db, true);
     for (auto [a, b] : {std::pair{ids[0], ids[1]}, std::pair{ids[1], ids[0]}}) {
-        ctx.db.Prepare("INSERT OR IGNORE INTO operator_facebook_friends(facebook_id, friend_id, made_ms) VALUES(?1, ?2, ?3)")
+        ctx.db.Prepare("INSERT INTO operator_facebook_friends(facebook_id, friend_id, made_ms) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT DO NOTHING")
             .Bind(1, a)
             .Bind(2, b)
             .Bind(3, ctx.now)
             .Run();
-        ctx.db.Prepare("INSERT OR IGNORE INTO facebook_friends(facebook_id, friend_id) VALUES(?1, ?2)").Bind(1, a).Bind(2, b).Run();
+        ctx.db.Prepare("INSERT INTO facebook_friends(facebook_id, friend_id) VALUES(?1, ?2) ON CONFLICT DO NOTHING").Bind(1, a).Bind(2, b).Run();
     }
     t.Commit();
     eng::Log::Info(eng::Cat("backend: operator made Facebook accounts ", ids[0], " and ", ids[1], " friends"));

@@ -48,8 +48,8 @@ int64_t PageStart(int64_t center, int64_t size, int64_t total) {
 }
 
 json EntryJson(Context& ctx, const Entry& e, int64_t position, const json* constraints) {
-    json j = {{"PlayFabId", e.playerId}, {"StatValue", e.value}, {"Position", position}};
-    if (e.name) j["DisplayName"] = *e.name;
+    json j = Answer(CM::PlayerLeaderboardEntry{RecordNumber<int32_t>(position), RecordNumber<int32_t>(e.value),
+                                               e.playerId, e.name.value_or(std::string())});
     if (constraints) j["Profile"] = PlayerProfile(ctx, e.playerId, constraints);
     return j;
 }
@@ -189,8 +189,10 @@ Outcome UpdateUserData(Context& ctx) {
         ctx.db.Prepare("DELETE FROM user_data WHERE player_id = ?1 AND key = ?2").Bind(1, ctx.playerId).Bind(2, key).Run();
     if (!writes.empty()) {
         auto st = ctx.db.Prepare(
-            "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM user_data "
-            "WHERE player_id = ?1");
+            ctx.db.IsPostgres()
+                ? "SELECT COALESCE(SUM(octet_length(key) + octet_length(value)), 0) FROM user_data WHERE player_id = ?1"
+                : "SELECT COALESCE(SUM(length(CAST(key AS BLOB)) + length(CAST(value AS BLOB))), 0) FROM user_data "
+                  "WHERE player_id = ?1");
         st.Bind(1, ctx.playerId);
         if (st.Step() && static_cast<uint64_t>(st.Int(0)) > ctx.settings.maxUserDataTotalBytes)
             return Fail(ErrorKind::TotalDataSizeExceeded,
@@ -200,7 +202,7 @@ Outcome UpdateUserData(Context& ctx) {
         ctx.db.Prepare("UPDATE players SET data_version = data_version + 1 WHERE id = ?1").Bind(1, ctx.playerId).Run();
     uint32_t version = DataVersion(ctx.db, ctx.playerId);
     t.Commit();
-    return json{{"DataVersion", version}};
+    return Answer(CM::UpdateUserDataResult{version});
 }
 
 Outcome UpdatePlayerStatistics(Context& ctx) {
@@ -315,7 +317,7 @@ Outcome GetPlayerStatistics(Context& ctx) {
     for (const auto& [name, version] : wanted) {
         auto row = ReadStatistic(ctx.db, ctx.playerId, name);
         if (row && row->version == version)
-            out.push_back({{"StatisticName", name}, {"Value", row->value}, {"Version", row->version}});
+            out.push_back(Answer(CM::StatisticValue{name, RecordNumber<int32_t>(row->value), RecordNumber<uint32_t>(row->version)}));
     }
     return json{{"Statistics", out}};
 }
@@ -422,7 +424,7 @@ Outcome WritePlayerEvent(Context& ctx) {
         .Bind(6, ctx.now)
         .Run();
     t.Commit();
-    return json{{"EventId", id}};
+    return Answer(CM::WriteEventResponse{id});
 }
 
 }  // namespace backend::detail

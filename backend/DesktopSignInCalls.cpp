@@ -51,7 +51,7 @@ std::string IdentityKeyOf(Connection& db) {
     std::string key = crypto::RandomHex(32);
     if (key.empty()) throw std::runtime_error("the random generator failed");
     // Another process sharing the database may have made one first: the stored one wins.
-    db.Prepare("INSERT OR IGNORE INTO meta(key, value) VALUES(?1, ?2)").Bind(1, kIdentityKeyName).Bind(2, key).Run();
+    db.Prepare("INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT DO NOTHING").Bind(1, kIdentityKeyName).Bind(2, key).Run();
     auto st = db.Prepare("SELECT value FROM meta WHERE key = ?1");
     st.Bind(1, kIdentityKeyName);
     if (!st.Step()) throw std::runtime_error("the identity key could not be stored");
@@ -80,11 +80,8 @@ Outcome GetDesktopSignInCredential(Context& ctx) {
 
     auto issued = ctx.identities.Issue(kind, *name, *email);
     if (!issued) return Fail(ErrorKind::APINotEnabledForGameClientAccess, "This back-end issues no desktop sign-ins");
-    return json{{"Provider", ToString(kind)},
-                {"ExternalId", issued->identity.id},
-                {"Name", issued->identity.name},
-                {"Email", issued->identity.email},
-                {"Credential", issued->credential}};
+    return Answer(CM::GetDesktopSignInCredentialResult{ToString(kind), issued->identity.id, issued->identity.name,
+                                                       issued->identity.email, issued->credential});
 }
 
 }  // namespace backend::detail

@@ -60,7 +60,7 @@ std::optional<ApiError> RecordGrant(Context& ctx, const std::string& code, int64
         return error;
     }
     ctx.db.Prepare("INSERT INTO currency_grants(player_id, code, minute, amount) VALUES(?1, ?2, ?3, ?4) "
-                   "ON CONFLICT(player_id, code, minute) DO UPDATE SET amount = amount + excluded.amount")
+                   "ON CONFLICT(player_id, code, minute) DO UPDATE SET amount = currency_grants.amount + excluded.amount")
         .Bind(1, ctx.playerId)
         .Bind(2, code)
         .Bind(3, minute)
@@ -98,10 +98,8 @@ Outcome Modify(Context& ctx, bool add) {
     }
     SetBalance(ctx.db, ctx.playerId, *code, after);
     t.Commit();
-    return json{{"PlayFabId", ctx.playerId},
-                {"VirtualCurrency", *code},
-                {"BalanceChange", after - balance},
-                {"Balance", after}};
+    return Answer(CM::ModifyUserVirtualCurrencyResult{RecordNumber<int32_t>(after),
+                                                      RecordNumber<int32_t>(after - balance), ctx.playerId, *code});
 }
 
 }  // namespace
@@ -137,9 +135,8 @@ Outcome GetStoreItems(Context& ctx) {
 
 Outcome GetUserInventory(Context& ctx) {
     Transaction read(ctx.db, false);
-    json data = {{"Inventory", InventoryList(ctx, ctx.playerId)},
-                 {"VirtualCurrency", Balances(ctx, ctx.playerId)},
-                 {"VirtualCurrencyRechargeTimes", json::object()}};
+    json data = Answer(CM::GetUserInventoryResult{InventoryList(ctx, ctx.playerId), Balances(ctx, ctx.playerId)});
+    data["VirtualCurrencyRechargeTimes"] = json::object();
     read.Commit();
     return data;
 }
@@ -182,7 +179,7 @@ Outcome PurchaseItem(Context& ctx) {
     int64_t balance = Balance(ctx.db, ctx.playerId, *code);
     if (balance < *expected) return Fail(ErrorKind::InsufficientFunds, "Insufficient funds");
     SetBalance(ctx.db, ctx.playerId, *code, balance - *expected);
-    json granted = GrantItem(ctx, ctx.playerId, *item, *code, *expected, {});
+    std::vector<CM::ItemInstance> granted = GrantItem(ctx, ctx.playerId, *item, *code, *expected, {});
     auto rec = ctx.db.Prepare(
         "INSERT INTO purchases(player_id, item_id, store_id, currency, price, purchased_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
     rec.Bind(1, ctx.playerId).Bind(2, *itemId);
@@ -192,7 +189,7 @@ Outcome PurchaseItem(Context& ctx) {
         rec.BindNull(3);
     rec.Bind(4, *code).Bind(5, *expected).Bind(6, ctx.now).Run();
     t.Commit();
-    return json{{"Items", granted}};
+    return Answer(CM::PurchaseItemResult{std::move(granted)});
 }
 
 Outcome ValidateGooglePlayPurchase(Context& ctx) {
@@ -244,14 +241,13 @@ Outcome ValidateGooglePlayPurchase(Context& ctx) {
     rec.Bind(1, orderId).Bind(2, ctx.playerId).Bind(3, productId).Bind(4, crypto::Sha256Hex(*receiptText));
     rec.Bind(5, fromRequest ? *currency : std::string("USD")).Bind(6, fromRequest ? *paid : *realPrice).Bind(7, ctx.now);
     rec.Run();
-    json granted = GrantItem(ctx, ctx.playerId, *item, "RM", *realPrice, "Purchased via Google Play");
+    std::vector<CM::ItemInstance> granted = GrantItem(ctx, ctx.playerId, *item, "RM", *realPrice, "Purchased via Google Play");
     t.Commit();
     eng::Log::Info(eng::Cat("backend: store receipt for ", productId, " credited to player ", ctx.playerId));
-    json fulfilment = {{"FulfilledItems", granted},
-                       {"RecordedPriceSource", fromRequest ? "Request" : "Catalog"},
-                       {"RecordedTransactionCurrency", fromRequest ? *currency : std::string("USD")},
-                       {"RecordedTransactionTotal", fromRequest ? *paid : *realPrice}};
-    return json{{"Fulfillments", json::array({fulfilment})}};
+    CM::PurchaseReceiptFulfillment fulfilment{std::move(granted), fromRequest ? "Request" : "Catalog",
+                                              fromRequest ? *currency : std::string("USD"),
+                                              RecordNumber<uint32_t>(fromRequest ? *paid : *realPrice)};
+    return Answer(CM::ValidateGooglePlayPurchaseResult{{std::move(fulfilment)}});
 }
 
 }  // namespace backend::detail

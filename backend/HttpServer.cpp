@@ -26,17 +26,22 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/ApiError.h"
+#include "backend/IsoTime.h"
 #include "backend/Service.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -106,7 +111,57 @@ private:
     std::atomic<int64_t> count_{0};
 };
 
+// One JSON line per answered request, written under a lock; a file is flushed once a second or
+// when the log closes, standard error at once.
+class AccessLog {
+public:
+    bool Open(const std::string& where) {
+        if (where.empty()) return true;
+        if (where == "-") {
+            file_ = stderr;
+            return true;
+        }
+        file_ = std::fopen(where.c_str(), "a");
+        owned_ = file_ != nullptr;
+        return owned_;
+    }
+    ~AccessLog() {
+        if (owned_) std::fclose(file_);
+    }
+    bool on() const { return file_ != nullptr; }
+
+    struct Entry {
+        std::string address, method, path, call;
+        int status = 0;
+        size_t in = 0, out = 0;
+        double ms = 0;
+    };
+    void Write(const Entry& e) {
+        nlohmann::json line = {{"time", IsoFromMs(SystemNowMs())}, {"client", e.address}, {"method", e.method},
+                               {"path", e.path},  {"status", e.status},                {"in", e.in},
+                               {"out", e.out},     {"ms", static_cast<double>(static_cast<int64_t>(e.ms * 1000)) / 1000}};
+        if (!e.call.empty()) line["call"] = e.call;
+        std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += '\n';
+        std::lock_guard lock(mutex_);
+        std::fwrite(text.data(), 1, text.size(), file_);
+        const auto now = std::chrono::steady_clock::now();
+        if (file_ == stderr || now - lastFlush_ > std::chrono::seconds(1)) {
+            std::fflush(file_);
+            lastFlush_ = now;
+        }
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool owned_ = false;
+    std::mutex mutex_;
+    std::chrono::steady_clock::time_point lastFlush_;
+};
+
 }  // namespace
+
+class Session;
 
 // What the sessions share with the server.
 struct ServerState {
@@ -132,6 +187,10 @@ struct ServerState {
     // the io context, so Stop waits for them.
     std::atomic<int> callsOut{0};
     std::atomic<bool> stopping{false};
+    AccessLog accessLog;
+    // Every open connection, so Stop can close the idle ones and tell the others to finish.
+    std::mutex sessionsMutex;
+    std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
 
     explicit ServerState(HttpServerSettings s) : settings(std::move(s)) {}
 
@@ -161,17 +220,23 @@ struct HttpServer::Impl : ServerState {
     using ServerState::ServerState;
 };
 
-namespace {
-
 class Session : public std::enable_shared_from_this<Session> {
 public:
     Session(tcp::socket socket, ServerState& server, asio::ip::address address, bool admitted)
         : stream_(std::move(socket)), server_(server), address_(std::move(address)), admitted_(admitted) {}
     ~Session() {
+        {
+            std::lock_guard lock(server_.sessionsMutex);
+            server_.sessions.erase(this);
+        }
         if (admitted_) server_.Leave(address_);
     }
 
     void Start() {
+        {
+            std::lock_guard lock(server_.sessionsMutex);
+            server_.sessions.emplace(this, weak_from_this());
+        }
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
             if (self->admitted_)
                 self->WaitForRequest();
@@ -180,15 +245,26 @@ public:
         });
     }
 
+    // The server stops: an idle connection closes now; one with a request begun closes once
+    // that request is answered. On the connection's own thread.
+    void Finish() {
+        draining_ = true;
+        if (idle_) Close();
+    }
+    asio::any_io_executor Executor() { return stream_.get_executor(); }
+
 private:
     void WaitForRequest() {
+        if (draining_ || server_.stopping) return Close();
         parser_.emplace();
         parser_->header_limit(kHeaderLimit);
         parser_->body_limit(static_cast<uint64_t>(server_.settings.maxRequestBytes));
         if (buffer_.size() > 0) return ReadHeader();  // the next request came with the last one
         // An idle connection may wait for its next request; the request's deadline starts with it.
         stream_.expires_after(Seconds(server_.settings.keepAliveTimeoutSeconds));
+        idle_ = true;
         stream_.async_read_some(buffer_.prepare(kFirstRead), [self = shared_from_this()](beast::error_code ec, size_t n) {
+            self->idle_ = false;
             if (ec) return self->Close();
             self->buffer_.commit(n);
             self->ReadHeader();
@@ -196,6 +272,7 @@ private:
     }
 
     void ReadHeader() {
+        started_ = std::chrono::steady_clock::now();
         stream_.expires_after(Seconds(server_.settings.requestTimeoutSeconds));
         http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec) return self->OnReadError(ec);
@@ -247,6 +324,8 @@ private:
     void Respond() {
         const auto& req = parser_->get();
         bool asSuccess = ReportErrorAsSuccess();
+        if (req.method() == http::verb::get && req.target().substr(0, req.target().find('?')) == "/health")
+            return AnswerHealth();
         std::string_view call = CallOf(req.target(), "/Client/");
         // The local back-end's own calls, outside the Client API (backend/README.md): only those a
         // game's device may make.
@@ -259,8 +338,6 @@ private:
         } else if (!IsJsonContentType(req[http::field::content_type])) {
             answer = {Info(ErrorKind::InvalidContentType).httpStatus,
                       ErrorEnvelope(ErrorKind::InvalidContentType, "Content-Type must be application/json")};
-        } else if (server_.stopping) {
-            return Close();
         } else {
             // A write may be answered later, from a thread of the service: back to this connection's.
             bool keepAlive = req.keep_alive();
@@ -301,7 +378,39 @@ private:
         Send(ReportErrorAsSuccess() ? 200 : info.httpStatus, ErrorEnvelope(error), false, error.retryAfterSeconds);
     }
 
+    // For a load balancer: whether this server can answer calls now.
+    void AnswerHealth() {
+        const bool keepAlive = parser_->get().keep_alive();
+        if (server_.stopping) return Send(503, R"({"status":"Stopping"})", false, 0);
+        const bool healthy = server_.service->IsHealthy();
+        Send(healthy ? 200 : 503, healthy ? R"({"status":"OK"})" : R"({"status":"Unavailable"})", keepAlive, 0);
+    }
+
+    void WriteAccessLog(int status, size_t out) {
+        if (!server_.accessLog.on()) return;
+        AccessLog::Entry e;
+        e.address = address_.to_string();
+        e.status = status;
+        e.out = out;
+        if (parser_ && parser_->is_header_done()) {
+            const auto& req = parser_->get();
+            e.method = std::string(req.method_string());
+            std::string_view target = req.target();
+            // The path only: a query might carry what no log should hold.
+            e.path = std::string(target.substr(0, std::min<size_t>(target.find('?'), 128)));
+            e.call = std::string(CallOf(target, "/Client/"));
+            if (e.call.empty()) e.call = std::string(CallOf(target, "/Local/"));
+            e.in = req.body().size();
+        }
+        if (started_) e.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *started_).count();
+        server_.accessLog.Write(e);
+    }
+
     void Send(int status, std::string body, bool keepAlive, int retryAfter) {
+        // A stopping server finishes this answer and closes the connection.
+        if (draining_ || server_.stopping) keepAlive = false;
+        WriteAccessLog(status, body.size());
+        started_.reset();
         unsigned version = parser_ && parser_->is_header_done() ? parser_->get().version() : 11;
         response_.emplace(static_cast<http::status>(status), version);
         response_->set(http::field::content_type, "application/json");
@@ -353,9 +462,10 @@ private:
     ServerState& server_;
     asio::ip::address address_;
     bool admitted_;
+    bool idle_ = false;      // waiting for the first byte of a request
+    bool draining_ = false;  // the server stops: no request after this one
+    std::optional<std::chrono::steady_clock::time_point> started_;  // of the request being read or answered
 };
-
-}  // namespace
 
 void ServerState::Accept() {
     asio::io_context& home = *contexts[nextContext++ % contexts.size()];
@@ -440,6 +550,8 @@ BindResult HttpServer::Bind() {
 bool HttpServer::Serve(Service& service) {
     Impl& s = *impl_;
     if (!s.acceptor || s.serving) return s.serving;
+    if (!s.accessLog.Open(s.settings.accessLog))
+        eng::Log::Error(eng::Cat("HttpServer.Serve: cannot write the access log ", s.settings.accessLog, "; serving without it"));
     s.service = &service;
     s.serving = true;
     asio::post(*s.contexts.front(), [&s] { s.Accept(); });
@@ -456,9 +568,31 @@ bool HttpServer::Start() {
 void HttpServer::Stop() {
     Impl& s = *impl_;
     if (s.contexts.empty()) return;
-    // Calls in progress finish (no new ones start) while the contexts still run their answers.
+    // No new connections; idle ones close; requests begun are answered, then their connections
+    // close. The contexts run meanwhile, for those answers.
     s.stopping = true;
-    for (int i = 0; i < 10'000 && s.callsOut > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (s.serving) {
+        asio::post(*s.contexts.front(), [&s] {
+            beast::error_code ec;
+            if (s.acceptor) s.acceptor->close(ec);
+        });
+        std::vector<std::weak_ptr<Session>> open;
+        {
+            std::lock_guard lock(s.sessionsMutex);
+            for (auto& [raw, weak] : s.sessions) open.push_back(weak);
+        }
+        for (auto& weak : open)
+            if (auto session = weak.lock()) asio::post(session->Executor(), [weak] {
+                    if (auto alive = weak.lock()) alive->Finish();
+                });
+        const auto deadline = std::chrono::steady_clock::now() + Seconds(s.settings.drainSeconds);
+        auto busy = [&s] {
+            std::lock_guard lock(s.sessionsMutex);
+            return !s.sessions.empty() || s.callsOut > 0;
+        };
+        while (busy() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     for (auto& context : s.contexts) context->stop();
     for (auto& t : s.threads) t.join();
     s.threads.clear();

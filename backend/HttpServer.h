@@ -9,6 +9,13 @@
 // the serving threads (a write that must queue finishes on a thread of the service, and the
 // serving thread goes on with other connections meanwhile).
 //
+// GET /health answers 200 {"status":"OK"} while the service and its database answer, and 503
+// otherwise or once the server stops: for a load balancer, without a session. Each answered
+// request can go to an access log as one JSON line (time, client address, method, path without
+// its query, call, status, bytes in and out, milliseconds); nothing of the headers or bodies
+// goes there, so no session ticket, token or key does. Stop drains: no new connections, idle
+// ones close, and requests already begun are answered (with Connection: close) first.
+//
 // Bind before opening anything else, so a second server on a busy port stops before it touches
 // the database:
 //   HttpServer server(settings);
@@ -33,6 +40,8 @@ struct HttpServerSettings {
     double keepAliveTimeoutSeconds = 5;     // an idle connection closes after this
     size_t maxConnectionsPerAddress = 256;  // more from one client address answer 429
     size_t maxConnections = 10'000;         // in all; the open-file limit must allow them
+    std::string accessLog;                  // a file for the access log; "-": standard error; empty: none
+    double drainSeconds = 10;               // Stop waits this long at most for requests in flight
 };
 
 enum class BindResult { Bound, PortInUse, Failed };
@@ -53,7 +62,8 @@ public:
     bool Serve(Service& service);
     // Bind and Serve with the constructor's service. False (after an error line) when it cannot bind.
     bool Start();
-    // Closes the port and every connection; calls in progress finish first.
+    // Closes the port, then every connection once its request in flight is answered (at most
+    // drainSeconds); idle connections at once.
     void Stop();
     int Port() const;
     bool IsRunning() const;

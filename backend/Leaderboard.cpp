@@ -62,7 +62,7 @@ Node NodeOf(uint64_t key, int depth) { return {depth, Prefix(key, depth)}; }
 int64_t AddToNode(Connection& db, std::string_view name, Node n, int64_t delta) {
     auto st = db.Prepare(
         "INSERT INTO statistic_ranks(name, depth, prefix, count) VALUES(?1, ?2, ?3, ?4) "
-        "ON CONFLICT(name, depth, prefix) DO UPDATE SET count = count + excluded.count RETURNING count");
+        "ON CONFLICT(name, depth, prefix) DO UPDATE SET count = statistic_ranks.count + excluded.count RETURNING count");
     st.Bind(1, name).Bind(2, int64_t{n.depth}).Bind(3, n.prefix).Bind(4, delta);
     int64_t count = st.Step() ? st.Int(0) : 0;
     st.Run();
@@ -154,10 +154,29 @@ void RemoveKey(Connection& db, std::string_view name, uint64_t key, int depth) {
     }
 }
 
+// PostgreSQL runs many writers at once, and the compact tree's choices read counts and rows that
+// a concurrent writer may be changing. There every node on an entry's path is kept, so a move is
+// plain additions to counts (each under its row's lock) that no other write depends on; they
+// are made in one order, by depth and prefix, so two moves never wait for each other in a circle.
+void MoveKeyOnFullTree(Connection& db, std::string_view name, std::optional<uint64_t> from,
+                       std::optional<uint64_t> to) {
+    std::map<std::pair<int, int64_t>, int64_t> deltas;
+    for (int depth = 0; depth <= kDepths; ++depth) {
+        if (from) --deltas[{depth, Prefix(*from, depth)}];
+        if (to) ++deltas[{depth, Prefix(*to, depth)}];
+    }
+    for (const auto& [node, delta] : deltas) {
+        if (delta == 0) continue;
+        Node n{node.first, node.second};
+        if (AddToNode(db, name, n, delta) <= 0) DeleteNode(db, name, n);
+    }
+}
+
 // Moves one entry (the player's) from `from` to `to`, either of which may be absent. Call it
 // with the player's row already holding `to`.
 void MoveKey(Connection& db, std::string_view name, std::optional<uint64_t> from, std::optional<uint64_t> to,
              std::string_view playerId) {
+    if (db.IsPostgres()) return MoveKeyOnFullTree(db, name, from, to);
     if (from && to) {
         if (*from == *to) return;
         // The nodes above the first differing digit count the entry either way.
@@ -381,8 +400,9 @@ void RebuildBoards(Connection& db) {
     db.Prepare("DELETE FROM statistic_ranks").Run();
     for (const auto& [node, count] : counts) {
         const auto& [name, depth, prefix] = node;
-        // Only what tells entries apart: the root, and the children of nodes of two or more.
-        if (depth > 0 && counts[{name, depth - 1, prefix >> kDigitBits}] < 2) continue;
+        // Only what tells entries apart: the root, and the children of nodes of two or more
+        // (PostgreSQL keeps every node).
+        if (!db.IsPostgres() && depth > 0 && counts[{name, depth - 1, prefix >> kDigitBits}] < 2) continue;
         AddToNode(db, name, Node{depth, prefix}, count);
     }
 }

@@ -9,8 +9,9 @@
 // below it. A position is the sum of the counts of the smaller siblings on the path to the key,
 // plus the entries with the very same key that rank ahead (the same value reached within the same
 // minute). Its cost grows with the depth of SQLite's B-trees and the spread of the values, not
-// with the number of entries; a write changes a few rows near the top of the tree. Callers run
-// these inside their own transaction.
+// with the number of entries; a write changes a few rows near the top of the tree. On PostgreSQL,
+// where writers run at once, every node on an entry's path is kept (a write then only adds to
+// counts). Callers run these inside their own transaction.
 //   WriteStatistic(db, player, "Followers", 1200, now);
 //   BoardPage page = BoardAround(db, "Followers", player, 10);
 

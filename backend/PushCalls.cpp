@@ -53,18 +53,24 @@ Outcome TakePushMessages(Context& ctx) {
         "SELECT m.id, m.title, m.body, m.has_notification, m.data_json FROM push_messages m "
         "JOIN push_registrations r ON r.player_id = m.player_id WHERE r.token_hash = ?1 ORDER BY m.id LIMIT ?2");
     st.Bind(1, crypto::Sha256Hex(*token)).Bind(2, kMaxTakenAtOnce);
-    json messages = json::array();
-    std::vector<int64_t> taken;
+    std::vector<std::pair<int64_t, json>> found;
     while (st.Step()) {
         const int64_t id = st.Int(0);
         json m = {{"MessageId", std::to_string(id)}, {"From", ctx.settings.titleId}};
         json data = json::parse(st.Text(4), nullptr, false);
         m["Data"] = data.is_object() ? data : json::object();
         if (st.Int(3) != 0) m["Notification"] = {{"Title", st.Text(1)}, {"Body", st.Text(2)}};
+        found.emplace_back(id, std::move(m));
+    }
+    // A message is the device's that deletes it: another server may be taking the same ones.
+    json messages = json::array();
+    std::vector<int64_t> taken;
+    for (auto& [id, m] : found) {
+        ctx.db.Prepare("DELETE FROM push_messages WHERE id = ?1").Bind(1, id).Run();
+        if (ctx.db.Changes() == 0) continue;
         messages.push_back(std::move(m));
         taken.push_back(id);
     }
-    for (int64_t id : taken) ctx.db.Prepare("DELETE FROM push_messages WHERE id = ?1").Bind(1, id).Run();
     t.Commit();
     if (!taken.empty()) eng::Log::Info(eng::Cat("backend: ", taken.size(), " push messages taken by a device"));
     return json{{"Messages", std::move(messages)}};
@@ -103,6 +109,7 @@ Outcome HoldPushMessage(Context& ctx) {
     if (!f.Ok()) return f.Error();
     if (!PlayerExists(ctx.db, *player)) return Fail(ErrorKind::AccountNotFound, "No player has that PlayFab id");
     Transaction t(ctx.db, true);
+    ctx.db.LockKey(PlayerLockKey(*player));
     {
         auto count = ctx.db.Prepare("SELECT COUNT(*) FROM push_messages WHERE player_id = ?1");
         count.Bind(1, *player);
@@ -112,10 +119,11 @@ Outcome HoldPushMessage(Context& ctx) {
     }
     auto insert = ctx.db.Prepare(
         "INSERT INTO push_messages(player_id, title, body, has_notification, data_json, created_ms) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        "VALUES(?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
     insert.Bind(1, *player).Bind(2, title.value_or("")).Bind(3, body.value_or(""));
-    insert.Bind(4, int64_t{hasNotification ? 1 : 0}).Bind(5, Dump(dataObject)).Bind(6, ctx.now).Run();
-    const int64_t id = sqlite3_last_insert_rowid(ctx.db.handle());
+    insert.Bind(4, int64_t{hasNotification ? 1 : 0}).Bind(5, Dump(dataObject)).Bind(6, ctx.now);
+    const int64_t id = insert.Step() ? insert.Int(0) : 0;
+    insert.Run();
     auto devices = ctx.db.Prepare("SELECT COUNT(*) FROM push_registrations WHERE player_id = ?1");
     devices.Bind(1, *player);
     const int64_t registered = devices.Step() ? devices.Int(0) : 0;

@@ -428,7 +428,8 @@ void ApplyRivals(Connection& db, const Seed& seed) {
             continue;
         }
         // A real player who already holds the name keeps it; the rival stays nameless.
-        auto taken = db.Prepare("SELECT 1 FROM players WHERE display_name = ?1 AND id <> ?2");
+        auto taken = db.Prepare(db.IsPostgres() ? "SELECT 1 FROM players WHERE lower(display_name) = lower(?1) AND id <> ?2"
+                                                : "SELECT 1 FROM players WHERE display_name = ?1 AND id <> ?2");
         taken.Bind(1, r.displayName).Bind(2, r.id);
         bool nameTaken = taken.Step();
         if (nameTaken)
@@ -478,7 +479,7 @@ void ApplyRivals(Connection& db, const Seed& seed) {
     db.Prepare("DELETE FROM facebook_friends").Run();
     for (const auto& r : seed.rivals)
         for (const auto& f : r.facebookFriends)
-            db.Prepare("INSERT OR IGNORE INTO facebook_friends(facebook_id, friend_id) VALUES(?1, ?2)")
+            db.Prepare("INSERT INTO facebook_friends(facebook_id, friend_id) VALUES(?1, ?2) ON CONFLICT DO NOTHING")
                 .Bind(1, r.facebookId)
                 .Bind(2, f)
                 .Run();
@@ -557,7 +558,8 @@ void Apply(Connection& db, const Seed& seed) {
     db.Prepare("DELETE FROM statistic_definitions").Run();
     if (const json* list = Member(seed.title, "Statistics")) {
         for (const auto& s : *list)
-            db.Prepare("INSERT OR REPLACE INTO statistic_definitions(name, aggregation, max_value) VALUES(?1, ?2, ?3)")
+            db.Prepare("INSERT INTO statistic_definitions(name, aggregation, max_value) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(name) DO UPDATE SET aggregation = excluded.aggregation, max_value = excluded.max_value")
                 .Bind(1, s["StatisticName"].get<std::string>())
                 .Bind(2, s["AggregationMethod"].get<std::string>())
                 .Bind(3, OptionalInt(s, "MaxValue"))
@@ -603,6 +605,7 @@ bool ApplySeedIfChanged(Connection& db, const fs::path& dir) {
     }
     if (MetaValue(db, "seed_hash") == seed.hash) return false;
     Transaction t(db, true);
+    db.LockKey("seed");
     // Another process may have applied the same seed meanwhile.
     if (MetaValue(db, "seed_hash") == seed.hash) return false;
     Apply(db, seed);
@@ -612,6 +615,8 @@ bool ApplySeedIfChanged(Connection& db, const fs::path& dir) {
                             " stores, ", seed.rivals.size(), " rivals)"));
     return true;
 }
+
+std::string AppliedSeedHash(Connection& db) { return MetaValue(db, "seed_hash"); }
 
 namespace detail {
 

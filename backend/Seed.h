@@ -17,6 +17,9 @@ class Connection;
 // faults throw DbError.
 bool ApplySeedIfChanged(Connection& db, const std::filesystem::path& dir);
 
+// The digest of the seed the database holds (empty: none yet).
+std::string AppliedSeedHash(Connection& db);
+
 // The digest of the folder's files that a loaded seed is known by; empty when it cannot be read.
 std::string SeedFolderHash(const std::filesystem::path& dir);
 

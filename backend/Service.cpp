@@ -1,9 +1,11 @@
 #include "backend/Service.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <random>
 #include <semaphore>
 #include <shared_mutex>
 #include <thread>
@@ -89,6 +91,8 @@ constexpr size_t kMaxCachedSessions = 250'000;
 constexpr int kCheckpointFrames = 4000;
 constexpr int kWriterCheckpointFrames = 262'144;
 constexpr size_t kMaxBatch = 64;
+// A PostgreSQL write that lost a race runs again, after a short random pause, this often at most.
+constexpr int kMaxWriteAttempts = 30;
 
 Response Error(const ApiError& e) { return {Info(e.kind).httpStatus, ErrorEnvelope(e)}; }
 Response Error(ErrorKind kind, std::string message) { return Error(ApiError{kind, std::move(message), {}}); }
@@ -106,6 +110,9 @@ struct Service::Impl {
     std::unique_ptr<ReceiptVerifier> receipts;
     std::unique_ptr<IdentityVerifier> identities;
     ConnectionPool pool;  // reads, each on a connection of its own (WAL lets them run in parallel)
+    // PostgreSQL: every call, write or read, runs on a connection of the pool at once, and a
+    // write in one transaction of its own (RunWriteNow); nothing below but the pool is used.
+    const bool postgres;
     // SQLite has one writer at a time: whoever runs a write batch (below) or a seed reload, on one
     // connection whose page cache no other writer of this process invalidates. An in-memory
     // database has only the pool's connection.
@@ -120,6 +127,10 @@ struct Service::Impl {
 
     mutable std::mutex titleMutex;
     std::shared_ptr<const detail::TitleConfig> title = std::make_shared<detail::TitleConfig>();
+    std::string titleSeedHash;  // of the seed the title settings were read after
+
+    std::atomic<int64_t> healthCheckedMs{0};
+    std::atomic<bool> healthy{false};
 
     struct Session {
         std::string playerId;
@@ -158,6 +169,16 @@ struct Service::Impl {
     bool answererStopping = false;
     std::thread answerThread;
 
+    // PostgreSQL: one write per player at a time in this process, in the order they came; a
+    // thread waits its turn (at most one write of each other serving thread is ahead of it).
+    struct PlayerTurns {
+        uint64_t next = 0;     // the ticket the next write of the player draws
+        uint64_t serving = 0;  // the ticket whose write runs
+        std::condition_variable changed;
+    };
+    std::mutex playerTurnsMutex;
+    std::unordered_map<std::string, PlayerTurns> playerTurns;  // players with a write running
+
     // The checkpointing thread, woken by a commit that leaves a long log.
     std::mutex checkpointMutex;
     std::condition_variable checkpointWake;
@@ -167,7 +188,12 @@ struct Service::Impl {
 
 
     explicit Impl(ServiceSettings s)
-        : settings(std::move(s)), pool(settings.databasePath, settings.maxConnections) {}
+        : settings(std::move(s)),
+          pool(settings.databasePath, settings.maxConnections),
+          postgres(Connection::IsPostgresLocation(settings.databasePath)) {}
+
+    // A file SQLite keeps a write-ahead log, which the service checkpoints.
+    bool HasLog() const { return !postgres && !pool.IsMemory(); }
 
     Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket, bool asOwner);
 
@@ -179,9 +205,29 @@ struct Service::Impl {
     }
 
     void ReadTitle(Connection& db) {
+        std::string hash = AppliedSeedHash(db);
         auto fresh = std::make_shared<detail::TitleConfig>(detail::ReadTitleConfig(db));
         std::lock_guard lock(titleMutex);
         title = std::move(fresh);
+        titleSeedHash = std::move(hash);
+    }
+
+    // Another server on the same database may have loaded a new seed: its settings hold here too.
+    void RefreshTitle() {
+        auto lease = pool.Acquire();
+        if (!lease) return;
+        try {
+            std::string hash = AppliedSeedHash(*lease);
+            {
+                std::lock_guard lock(titleMutex);
+                if (hash == titleSeedHash) return;
+            }
+            Transaction read(*lease, false);
+            ReadTitle(*lease);
+            read.Commit();
+        } catch (const DbError& e) {
+            eng::Log::Warning(eng::Cat("backend: the title settings could not be read again: ", e.what()));
+        }
     }
 
     // Runs `job` with the write lock held, on the write connection. False when no connection.
@@ -242,7 +288,75 @@ struct Service::Impl {
         return player;
     }
 
+    // A write on PostgreSQL: the call's transaction holds the lock of the session's player from
+    // its start, and the call runs again from the start when it loses a race with another
+    // server's (or thread's) transaction.
+    Response RunWriteNow(const CallEntry& entry, std::string_view call, const json& request, const std::string& player) {
+        for (int attempt = 1;; ++attempt) {
+            auto lease = pool.Acquire();
+            if (!lease) return Error(ErrorKind::ServiceUnavailable, "The back-end database is not available");
+            Connection& db = *lease;
+            // The call's own write transaction is the one transaction (no savepoint around it).
+            db.HoldOnWrite(player.empty() ? std::string() : detail::PlayerLockKey(player));
+            try {
+                Response answer = Run(entry, call, db, request, player, true);
+                db.HoldOnWrite({});
+                if (db.InTransaction()) db.Rollback();  // a call leaves none open
+                return answer;
+            } catch (const DbError& e) {
+                db.HoldOnWrite({});
+                db.Rollback();
+                if (!e.conflict() || attempt >= kMaxWriteAttempts) {
+                    if (e.conflict())
+                        eng::Log::Error(eng::Cat("backend: ", call, " lost ", attempt, " races in a row; answered busy"));
+                    return Failed(call, e);
+                }
+            }
+            // Apart at random, so the racers do not meet again at once.
+            thread_local std::minstd_rand random(static_cast<unsigned>(std::hash<std::thread::id>()(std::this_thread::get_id())));
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % (200 * static_cast<unsigned>(attempt))));
+        }
+    }
+
+    // PostgreSQL: one write of a player at a time in this process, so a thread never waits for
+    // a lock that another thread of its own holds. A write whose player has one running queues
+    // behind it and leaves its caller's thread free; the thread that finishes a player's write runs
+    // the next one of that player.
+    void SubmitPostgresWrite(std::unique_ptr<WriteJob> job) {
+        const std::string& player = job->player;
+        if (player.empty()) {
+            job->answer = RunWriteNow(*job->entry, job->call, job->request, job->player);
+            return job->done(std::move(job->answer));
+        }
+        // The thread waits rather than leaving its write to the one that runs the player's: that
+        // one would serve every later write of a busy player while the connections it carries
+        // (its io context's) wait for as long as the player stays busy.
+        {
+            std::unique_lock lock(playerTurnsMutex);
+            PlayerTurns& turns = playerTurns[player];  // a map node: it stays put while others come and go
+            const uint64_t mine = turns.next++;
+            turns.changed.wait(lock, [&] { return turns.serving == mine; });
+            lock.unlock();
+            // The next write's turn comes however this one ends.
+            struct NextTurn {
+                Impl& s;
+                const std::string& player;
+                PlayerTurns& turns;
+                ~NextTurn() {
+                    std::lock_guard relock(s.playerTurnsMutex);
+                    if (++turns.serving == turns.next)
+                        s.playerTurns.erase(player);
+                    else
+                        turns.changed.notify_all();
+                }
+            } next{*this, player, turns};
+            job->answer = RunWriteNow(*job->entry, job->call, job->request, job->player);
+        }
+        job->done(std::move(job->answer));
+    }
+
     void SubmitWrite(std::unique_ptr<WriteJob> job) {
+        if (postgres) return SubmitPostgresWrite(std::move(job));
         std::unique_lock lock(queueMutex);
         if (writing) {
             writeQueue.push_back(std::move(job));
@@ -344,7 +458,7 @@ struct Service::Impl {
         size_t ran = 0;
         bool opened = WithWriter([&](Connection& db) {
             try {
-                db.Prepare("BEGIN IMMEDIATE").Run();
+                db.Begin(true);
             } catch (const DbError& e) {
                 eng::Log::Error(eng::Cat("backend: cannot start a write: ", e.what()));
                 ran = finishAll(batch.size(), ErrorKind::ServiceUnavailable, "The back-end is busy, try again");
@@ -362,10 +476,10 @@ struct Service::Impl {
             }
             if (!lost) {
                 try {
-                    db.Prepare("COMMIT").Run();
+                    db.Commit();
                 } catch (const DbError& e) {
                     eng::Log::Error(eng::Cat("backend: a write batch could not be committed: ", e.what()));
-                    sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+                    db.Rollback();
                     lost = true;
                 }
             }
@@ -379,14 +493,16 @@ struct Service::Impl {
         return ran;
     }
 
+    // rethrowConflicts: a conflict goes to the caller, who runs the call again.
     Response Run(const CallEntry& entry, std::string_view call, Connection& db, const json& request,
-                 const std::string& player) {
+                 const std::string& player, bool rethrowConflicts = false) {
         auto titleNow = Title();
         detail::Outcome outcome;
         try {
             detail::Context ctx{db, settings, *titleNow, *receipts, *identities, Now(), player, request};
             outcome = entry.handler(ctx);
         } catch (const DbError& e) {
+            if (rethrowConflicts && e.conflict()) throw;
             return Failed(call, e);
         } catch (const std::exception& e) {
             eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
@@ -452,7 +568,9 @@ struct Service::Impl {
 
     static Response Failed(std::string_view call, const DbError& e) {
         eng::Log::Error(eng::Cat("backend: ", call, " failed: ", e.what()));
-        if (e.busy()) return Error(ErrorKind::ServiceUnavailable, "The back-end is busy, try again");
+        if (e.busy() || e.conflict()) return Error(ErrorKind::ServiceUnavailable, "The back-end is busy, try again");
+        if (e.kind() == DbError::Kind::BadValue)
+            return Error(ErrorKind::InvalidParams, "A text of the request holds a character the back-end cannot store");
         return Error(ErrorKind::InternalServerError, "The back-end could not complete the request");
     }
 };
@@ -463,47 +581,75 @@ Service::Service(ServiceSettings settings, std::unique_ptr<ReceiptVerifier> rece
     Impl& s = *impl_;
     s.receipts = receipts ? std::move(receipts) : std::make_unique<RsaReceiptVerifier>(s.settings.trustedStoreKeys);
     s.identities = std::move(identities);  // none: the signed verifier, once the database gives its key
-    if (!s.pool.IsMemory()) {
+    const std::string where = Connection::Describe(s.settings.databasePath);
+    if (s.HasLog()) {
         std::string why;
         s.writer = Connection::Open(s.settings.databasePath, why);
         if (!s.writer) {
-            eng::Log::Error(eng::Cat("backend: cannot open database ", s.settings.databasePath, ": ", why));
+            eng::Log::Error(eng::Cat("backend: cannot open database ", where, ": ", why));
             return;
         }
     }
-    try {
-        bool opened = s.WithWriter([&](Connection& db) {
-            CreateSchema(db);
-            detail::CreateAdminTables(db);
-            if (!s.settings.contentDir.empty()) {
-                s.seenSeedHash = SeedFolderHash(s.settings.contentDir);
-                ApplySeedIfChanged(db, s.settings.contentDir);
-            }
-            s.ReadTitle(db);
-            if (!s.identities) {
-                const std::string key = s.settings.identityKey.empty() ? detail::IdentityKeyOf(db) : s.settings.identityKey;
-                s.identities = std::make_unique<SignedIdentityVerifier>(key, s.settings.now);
-            }
-        });
-        if (!opened) return;
-        s.ready = true;
-        s.writerThread = std::thread([&s] { s.WriterLoop(); });
-        s.answerThread = std::thread([&s] { s.AnswerLoop(); });
-        if (!s.pool.IsMemory()) s.checkpointThread = std::thread([&s] { s.CheckpointLoop(); });
-    } catch (const DbError& e) {
-        eng::Log::Error(eng::Cat("backend: cannot prepare database ", s.settings.databasePath, ": ", e.what()));
-        return;
+    // Servers starting together on one PostgreSQL database take turns (the schema's and the
+    // seed's locks); one that still loses a race tries again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            bool opened = s.WithWriter([&](Connection& db) {
+                CreateSchema(db);
+                if (!s.settings.contentDir.empty()) {
+                    s.seenSeedHash = SeedFolderHash(s.settings.contentDir);
+                    ApplySeedIfChanged(db, s.settings.contentDir);
+                }
+                s.ReadTitle(db);
+                if (!s.identities) {
+                    const std::string key =
+                        s.settings.identityKey.empty() ? detail::IdentityKeyOf(db) : s.settings.identityKey;
+                    s.identities = std::make_unique<SignedIdentityVerifier>(key, s.settings.now);
+                }
+            });
+            if (!opened) return;
+            break;
+        } catch (const DbError& e) {
+            if (e.conflict() && attempt < kMaxWriteAttempts) continue;
+            eng::Log::Error(eng::Cat("backend: cannot prepare database ", where, ": ", e.what()));
+            return;
+        }
     }
+    s.ready = true;
+    if (s.postgres) return;  // no writer thread: writes run where they come in
+    s.writerThread = std::thread([&s] { s.WriterLoop(); });
+    s.answerThread = std::thread([&s] { s.AnswerLoop(); });
+    if (s.HasLog()) s.checkpointThread = std::thread([&s] { s.CheckpointLoop(); });
 }
 
 Service::~Service() {
     Impl& s = *impl_;
     s.StopWriter();
     s.StopCheckpoints();
-    if (s.ready && !s.pool.IsMemory()) s.WithWriter([](Connection& db) { Impl::CheckpointOn(db, true); });
+    if (s.ready && s.HasLog()) s.WithWriter([](Connection& db) { Impl::CheckpointOn(db, true); });
 }
 
 bool Service::IsReady() const { return impl_->ready; }
+
+bool Service::IsHealthy() {
+    Impl& s = *impl_;
+    if (!s.ready) return false;
+    const int64_t now = SystemNowMs();
+    if (now - s.healthCheckedMs.load() < 1000) return s.healthy;
+    bool healthy = false;
+    if (auto lease = s.pool.Acquire()) {
+        try {
+            auto st = lease->Prepare("SELECT 1");
+            healthy = st.Step() && st.Int(0) == 1;
+            st.Run();
+        } catch (const DbError& e) {
+            eng::Log::Warning(eng::Cat("backend: the health check found the database failing: ", e.what()));
+        }
+    }
+    s.healthy = healthy;
+    s.healthCheckedMs = now;
+    return healthy;
+}
 
 const ServiceSettings& Service::Settings() const { return impl_->settings; }
 
@@ -516,7 +662,9 @@ bool Service::IsAdminCall(std::string_view call) {
 
 bool Service::ReloadSeedIfChanged() {
     Impl& s = *impl_;
-    if (!s.ready || s.settings.contentDir.empty()) return false;
+    if (!s.ready) return false;
+    s.RefreshTitle();
+    if (s.settings.contentDir.empty()) return false;
     std::lock_guard seedLock(s.seedMutex);
     std::string hash = SeedFolderHash(s.settings.contentDir);
     if (!hash.empty() && hash == s.seenSeedHash) return false;
@@ -536,7 +684,7 @@ bool Service::ReloadSeedIfChanged() {
 
 void Service::Checkpoint() {
     Impl& s = *impl_;
-    if (!s.ready || s.pool.IsMemory()) return;
+    if (!s.ready || !s.HasLog()) return;
     s.WithWriter([&](Connection& db) { Impl::CheckpointOn(db); });
 }
 

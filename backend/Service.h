@@ -62,6 +62,8 @@ public:
     Service& operator=(const Service&) = delete;
 
     bool IsReady() const;
+    // Ready, and its database answers now (looked at once a second at most).
+    bool IsHealthy();
     const ServiceSettings& Settings() const;
 
     Response Handle(std::string_view call, std::string_view body, std::string_view sessionTicket);

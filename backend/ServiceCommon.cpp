@@ -199,14 +199,14 @@ void SetBalance(Connection& db, const std::string& playerId, const std::string& 
         .Run();
 }
 
-json Balances(Context& ctx, const std::string& playerId) {
-    json out = json::object();
+CM::BalanceMap Balances(Context& ctx, const std::string& playerId) {
+    CM::BalanceMap out;
     for (const auto& [code, deposit] : ctx.title.currencies) out[code] = 0;
     auto st = ctx.db.Prepare("SELECT code, balance FROM balances WHERE player_id = ?1");
     st.Bind(1, playerId);
     while (st.Step()) {
         std::string code = st.Text(0);
-        if (ctx.title.currencies.count(code)) out[code] = st.Int(1);
+        if (ctx.title.currencies.count(code)) out[code] = RecordNumber<int32_t>(st.Int(1));
     }
     return out;
 }
@@ -238,24 +238,26 @@ constexpr const char* kInventoryColumns =
     "SELECT instance_id, item_id, catalog_version, item_class, display_name, purchase_ms, unit_currency, unit_price, "
     "bundle_parent, bundle_contents, annotation, remaining_uses FROM inventory ";
 
-json InstanceFromRow(const Statement& st) {
-    json i = {{"ItemInstanceId", st.Text(0)}, {"ItemId", st.Text(1)}};
-    auto text = [&](const char* key, int column) {
-        if (!st.IsNull(column)) i[key] = st.Text(column);
-    };
-    text("CatalogVersion", 2);
-    text("ItemClass", 3);
-    text("DisplayName", 4);
-    i["PurchaseDate"] = IsoFromMs(st.Int(5));
-    text("UnitCurrency", 6);
-    i["UnitPrice"] = st.Int(7);
-    text("BundleParent", 8);
+CM::ItemInstance InstanceFromRow(const Statement& st) {
+    CM::ItemInstance i;
+    auto text = [&](int column) { return st.IsNull(column) ? std::string() : st.Text(column); };
+    i.ItemInstanceId = st.Text(0);
+    i.ItemId = st.Text(1);
+    i.CatalogVersion = text(2);
+    i.ItemClass = text(3);
+    i.DisplayName = text(4);
+    i.PurchaseDate = RecordTime(st.Int(5));
+    i.UnitCurrency = text(6);
+    i.UnitPrice = RecordNumber<uint32_t>(st.Int(7));
+    i.BundleParent = text(8);
     if (!st.IsNull(9)) {
-        json contents = json::parse(st.Text(9), nullptr, false);
-        if (contents.is_array()) i["BundleContents"] = contents;
+        const json contents = json::parse(st.Text(9), nullptr, false);
+        if (contents.is_array())
+            for (const auto& id : contents)
+                if (id.is_string()) i.BundleContents.push_back(id.get<std::string>());
     }
-    text("Annotation", 10);
-    if (!st.IsNull(11)) i["RemainingUses"] = st.Int(11);
+    i.Annotation = text(10);
+    if (!st.IsNull(11)) i.RemainingUses = RecordNumber<int32_t>(st.Int(11));
     return i;
 }
 
@@ -294,18 +296,19 @@ std::string InsertInstance(Context& ctx, const std::string& playerId, const json
     return id;
 }
 
-json InstanceById(Context& ctx, const std::string& instanceId) {
+CM::ItemInstance InstanceById(Context& ctx, const std::string& instanceId) {
     static const std::string sql = std::string(kInventoryColumns) + "WHERE instance_id = ?1";
     auto st = ctx.db.Prepare(sql.c_str());
     st.Bind(1, instanceId);
-    return st.Step() ? InstanceFromRow(st) : json::object();
+    return st.Step() ? InstanceFromRow(st) : CM::ItemInstance{};
 }
 
 }  // namespace
 
-json GrantItem(Context& ctx, const std::string& playerId, const json& item, const std::string& unitCurrency,
-               int64_t unitPrice, const std::string& annotation) {
-    json granted = json::array();
+std::vector<CM::ItemInstance> GrantItem(Context& ctx, const std::string& playerId, const json& item,
+                                        const std::string& unitCurrency, int64_t unitPrice,
+                                        const std::string& annotation) {
+    std::vector<CM::ItemInstance> granted;
     json contents = json::array();
     const json* bundle = Member(item, "Bundle");
     const json* bundledItems = bundle ? Member(*bundle, "BundledItems") : nullptr;
@@ -338,11 +341,11 @@ json GrantItem(Context& ctx, const std::string& playerId, const json& item, cons
     return granted;
 }
 
-json InventoryList(Context& ctx, const std::string& playerId) {
+std::vector<CM::ItemInstance> InventoryList(Context& ctx, const std::string& playerId) {
     static const std::string sql = std::string(kInventoryColumns) + "WHERE player_id = ?1 ORDER BY rowid";
     auto st = ctx.db.Prepare(sql.c_str());
     st.Bind(1, playerId);
-    json out = json::array();
+    std::vector<CM::ItemInstance> out;
     while (st.Step()) out.push_back(InstanceFromRow(st));
     return out;
 }
@@ -370,7 +373,7 @@ json UserDataMap(Context& ctx, const std::string& playerId, const std::optional<
     auto add = [&](Statement& st) {
         std::string permission = st.Text(2);
         if (publicOnly && permission != "Public") return;
-        out[st.Text(0)] = {{"Value", st.Text(1)}, {"LastUpdated", IsoFromMs(st.Int(3))}, {"Permission", permission}};
+        out[st.Text(0)] = Answer(CM::UserDataRecord{st.Text(1), RecordTime(st.Int(3)), permission});
     };
     if (!keys) {
         auto st = ctx.db.Prepare(
@@ -397,7 +400,7 @@ uint32_t DataVersion(Connection& db, const std::string& playerId) {
 json StatisticList(Context& ctx, const std::string& playerId, const std::optional<std::vector<std::string>>& names) {
     json out = json::array();
     auto add = [&](Statement& st) {
-        out.push_back({{"StatisticName", st.Text(0)}, {"Value", st.Int(1)}, {"Version", st.Int(2)}});
+        out.push_back(Answer(CM::StatisticValue{st.Text(0), RecordNumber<int32_t>(st.Int(1)), RecordNumber<uint32_t>(st.Int(2))}));
     };
     if (!names) {
         auto st = ctx.db.Prepare("SELECT name, value, version FROM statistics WHERE player_id = ?1 ORDER BY name");
@@ -465,45 +468,48 @@ bool Show(const json* constraints, const char* name) {
 json AccountInfo(Context& ctx, const std::string& playerId, bool self) {
     auto p = ReadPlayer(ctx.db, playerId);
     if (!p) return json::object();
-    json title = {{"Created", IsoFromMs(p->created)},
-                  {"Origination", p->origination},
-                  {"isBanned", false},
-                  {"TitlePlayerAccount",
-                   {{"Id", p->entityId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}}}};
-    if (p->displayName) title["DisplayName"] = *p->displayName;
-    if (p->firstLogin) title["FirstLogin"] = IsoFromMs(*p->firstLogin);
-    if (p->lastLogin) title["LastLogin"] = IsoFromMs(*p->lastLogin);
-    json info = {{"PlayFabId", playerId}, {"Created", IsoFromMs(p->created)}, {"TitleInfo", title}};
+    CM::UserAccountInfo info;
+    info.PlayFabId = playerId;
+    info.Created = RecordTime(p->created);
+    CM::UserTitleInfo& title = info.TitleInfo.emplace();
+    title.DisplayName = p->displayName.value_or(std::string());
+    title.Created = RecordTime(p->created);
+    if (p->firstLogin) title.FirstLogin = RecordTime(*p->firstLogin);
+    if (p->lastLogin) title.LastLogin = RecordTime(*p->lastLogin);
+    title.Origination = p->origination;
+    title.isBanned = false;
     // Other players' personal data is left out.
-    if (self) {
-        json priv = json::object();
-        if (p->email) priv["Email"] = *p->email;
-        info["PrivateInfo"] = priv;
-    }
+    if (self) info.PrivateInfo = CM::UserPrivateAccountInfo{p->email.value_or(std::string())};
     for (const auto& link : Links(ctx.db, playerId)) {
         if (link.platform == "Google") {
-            json g = {{"GoogleId", link.userId}};
-            if (self && !link.name.empty()) g["GoogleName"] = link.name;
-            if (self && !link.email.empty()) g["GoogleEmail"] = link.email;
-            info["GoogleInfo"] = g;
+            CM::UserGoogleInfo& g = info.GoogleInfo.emplace();
+            g.GoogleId = link.userId;
+            if (self) g.GoogleName = link.name;
+            if (self) g.GoogleEmail = link.email;
         } else if (link.platform == "Facebook") {
-            json f = {{"FacebookId", link.userId}};
-            if (!link.name.empty()) f["FullName"] = link.name;
-            info["FacebookInfo"] = f;
+            info.FacebookInfo = CM::UserFacebookInfo{link.userId, link.name};
         }
     }
-    return info;
+    json out = Answer(info);
+    // The title player's entity, which the game's client does not read.
+    out["TitleInfo"]["TitlePlayerAccount"] = {
+        {"Id", p->entityId}, {"Type", "title_player_account"}, {"TypeString", "title_player_account"}};
+    return out;
 }
 
 json PlayerProfile(Context& ctx, const std::string& playerId, const json* constraints) {
     auto p = ReadPlayer(ctx.db, playerId);
     if (!p) return json::object();
     bool self = playerId == ctx.playerId;
-    json profile = {{"PlayerId", playerId}, {"TitleId", ctx.settings.titleId}};
-    bool showName = constraints ? Show(constraints, "ShowDisplayName") : true;
-    if (showName && p->displayName) profile["DisplayName"] = *p->displayName;
-    if (Show(constraints, "ShowCreated")) profile["Created"] = IsoFromMs(p->created);
-    if (Show(constraints, "ShowLastLogin") && p->lastLogin) profile["LastLogin"] = IsoFromMs(*p->lastLogin);
+    CM::PlayerProfileModel model;
+    model.PlayerId = playerId;
+    model.TitleId = ctx.settings.titleId;
+    const bool showName = constraints ? Show(constraints, "ShowDisplayName") : true;
+    if (showName) model.DisplayName = p->displayName.value_or(std::string());
+    if (Show(constraints, "ShowCreated")) model.Created = RecordTime(p->created);
+    if (Show(constraints, "ShowLastLogin") && p->lastLogin) model.LastLogin = RecordTime(*p->lastLogin);
+    // What the constraints may add beyond the record the game's client reads.
+    json profile = Answer(model);
     if (Show(constraints, "ShowOrigination"))
         profile["Origination"] = p->origination == "Android" ? "AndroidDevice" : p->origination;
     if (Show(constraints, "ShowStatistics")) {

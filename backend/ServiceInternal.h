@@ -3,6 +3,8 @@
 // errorDetails, and the builders several calls share.
 
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,6 +18,8 @@
 #include "backend/ApiError.h"
 #include "backend/Database.h"
 #include "backend/Service.h"
+#include "engine/core/JsonRecord.h"
+#include "online/BackendTypes.h"
 
 namespace backend {
 class ReceiptVerifier;
@@ -61,6 +65,34 @@ struct Context {
     const json& body;
 };
 
+namespace CM = ::ClientModels;
+
+// An answer record as the wire carries it, written from the field table the game's client reads
+// it with (online/BackendTypes.h).
+template <typename Record>
+json Answer(const Record& record) {
+    return eng::WriteJsonRecord(record);
+}
+template <typename Record>
+json Answer(const std::vector<Record>& records) {
+    return eng::JsonValue<std::vector<Record>>::Write(records);
+}
+
+// A time of the service (milliseconds since 1970) as the records' date-time.
+inline eng::DateTime RecordTime(int64_t ms) {
+    return eng::DateTime(ms * eng::DateTime::TicksPerMillisecond + eng::DateTime::UnixEpochTicks, eng::DateTimeKind::Utc);
+}
+
+// A stored whole number into a record's narrower field, held to its range.
+template <typename Int>
+Int RecordNumber(int64_t n) {
+    if constexpr (std::is_signed_v<Int>)
+        if (n < static_cast<int64_t>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (n < 0 && std::is_unsigned_v<Int>) return 0;
+    if (n > static_cast<int64_t>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(n);
+}
+
 using Outcome = std::variant<json, ApiError>;
 using Handler = Outcome (*)(Context&);
 
@@ -96,8 +128,11 @@ private:
 std::string NewId();
 
 bool PlayerExists(Connection& db, const std::string& playerId);
+// The key (Connection::LockKey) every write to a player's data holds: the service takes it for
+// the session's player; a call that writes another player's data takes that one.
+inline std::string PlayerLockKey(std::string_view playerId) { return "player:" + std::string(playerId); }
 // The title's currencies with the player's balance (0 when no row yet).
-json Balances(Context& ctx, const std::string& playerId);
+CM::BalanceMap Balances(Context& ctx, const std::string& playerId);
 int64_t Balance(Connection& db, const std::string& playerId, const std::string& code);
 void SetBalance(Connection& db, const std::string& playerId, const std::string& code, int64_t balance);
 
@@ -105,15 +140,16 @@ void SetBalance(Connection& db, const std::string& playerId, const std::string& 
 std::optional<json> CatalogItem(Context& ctx, const std::string& catalogVersion, const std::string& itemId);
 // Adds an instance of `item` (and of its bundled items) to the inventory and credits its bundled
 // currencies. Runs inside the caller's write transaction. Answers the new instances.
-json GrantItem(Context& ctx, const std::string& playerId, const json& item, const std::string& unitCurrency,
-               int64_t unitPrice, const std::string& annotation);
+std::vector<CM::ItemInstance> GrantItem(Context& ctx, const std::string& playerId, const json& item,
+                                        const std::string& unitCurrency, int64_t unitPrice,
+                                        const std::string& annotation);
 
 // Pieces of larger answers, also used by the login's combined info.
 json TitleDataMap(Context& ctx, const std::optional<std::vector<std::string>>& keys);
 json UserDataMap(Context& ctx, const std::string& playerId, const std::optional<std::vector<std::string>>& keys,
                  bool publicOnly);
 uint32_t DataVersion(Connection& db, const std::string& playerId);
-json InventoryList(Context& ctx, const std::string& playerId);
+std::vector<CM::ItemInstance> InventoryList(Context& ctx, const std::string& playerId);
 json StatisticList(Context& ctx, const std::string& playerId, const std::optional<std::vector<std::string>>& names);
 json AccountInfo(Context& ctx, const std::string& playerId, bool self);
 // `constraints` may be null: display name only.
@@ -174,8 +210,6 @@ std::string IdentityKeyOf(Connection& db);
 // Operator calls (AdminCalls.cpp).
 Outcome AdminSetDeveloperMenu(Context& ctx);
 Outcome AdminMakeFacebookFriends(Context& ctx);
-// The operator's tables, made when missing (every start).
-void CreateAdminTables(Connection& db);
 // The operator's Facebook friendships into the friend relation (after each seed load).
 void ApplyAdminFriends(Connection& db);
 

@@ -25,10 +25,11 @@ function(catwalk_library name)
   endif()
 endfunction()
 
-# catwalk_test(<name> SOURCES <files...> [DEPS <targets...>])
-# One GoogleTest program per source folder; every test is a CTest entry.
+# catwalk_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
+# One GoogleTest program per source folder; every test is a CTest entry (with the labels, for
+# ctest -L: "backend" marks the back-end's suite, which scripts/test-postgres.sh runs again).
 function(catwalk_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CATWALK_WARNINGS})
   # Test files spend their compile time on GoogleTest and JSON headers, and what they test is
@@ -39,7 +40,11 @@ function(catwalk_test name)
   target_compile_definitions(${name} PRIVATE
     CATWALK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CATWALK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # catwalk_bench(<name> SOURCES <files...> [DEPS <targets...>])

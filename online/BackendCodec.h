@@ -2,7 +2,8 @@
 // The one conversion between the back-end call records and the hosted service's wire format,
 // shared by every transport, so the in-process path runs the same encoding as HTTP; the
 // secret-free text form of records for log lines; and WireBackendClient, the BackendClient that
-// every wire transport builds on.
+// every wire transport builds on. Records are read and written through the field tables next to
+// them (online/BackendTypes.h), which the local back-end writes its answers with too.
 
 #include <cstdint>
 #include <functional>

@@ -21,9 +21,10 @@ struct World {
     std::unique_ptr<backend::Service> service;
     int64_t now = 1'700'000'000'000;
 
-    explicit World(const std::string& db = ":memory:", std::filesystem::path seed = backendtest::SeedDir(),
+    backendtest::TestDatabase ownDatabase;  // when no other is given
+    explicit World(const std::string& db = {}, std::filesystem::path seed = backendtest::SeedDir(),
                    const std::string& identityKey = {}) {
-        Open(db, std::move(seed), identityKey);
+        Open(db.empty() ? ownDatabase.location() : db, std::move(seed), identityKey);
     }
     void Open(const std::string& db, std::filesystem::path seed, const std::string& identityKey = {}) {
         service.reset();
@@ -112,7 +113,8 @@ TEST(AdminCalls, FriendsMadeByTheOperatorSeeEachOtherAndStayThroughSeedReloads) 
     backendtest::TempDir dir;
     const auto seed = dir.path() / "seed";
     backendtest::CopySeed(seed);
-    World w(dir.File("backend.db"), seed);
+    backendtest::TestDatabase database(backendtest::TestDatabase::Lasting);
+    World w(database.location(), seed);
     const std::string ada = w.Player("device-ada", "ada@example.com", 300);
     const std::string bob = w.Player("device-bob", "bob@example.com", 200);
     w.Player("device-cy", "cy@example.com", 100);  // nobody's friend
@@ -133,24 +135,24 @@ TEST(AdminCalls, FriendsMadeByTheOperatorSeeEachOtherAndStayThroughSeedReloads) 
 }
 
 TEST(AdminCalls, TheIdentityKeyStaysWithTheDatabaseSoTheSameEmailIsTheSameAccount) {
-    backendtest::TempDir dir;
-    World first(dir.File("backend.db"));
+    backendtest::TestDatabase database(backendtest::TestDatabase::Lasting);
+    World first(database.location());
     json login = first.Call("LoginWithAndroidDeviceID", {{"TitleId", "CATWALK"}, {"AndroidDeviceId", "d1"}, {"CreateAccount", true}}, "");
     const std::string ticket = login["data"]["SessionTicket"];
     const json ask = {{"Provider", "Google"}, {"Name", "Ada"}, {"Email", "ada@example.com"}};
     const json issued = first.Call("GetDesktopSignInCredential", ask, ticket)["data"];
 
     // The same database later (or another process on it): the same id, and its codes still check.
-    World again(dir.File("backend.db"));
+    World again(database.location());
     EXPECT_EQ(again.Call("GetDesktopSignInCredential", ask, ticket)["data"]["ExternalId"], issued["ExternalId"]);
     again.Call("LinkGoogleAccount", {{"ServerAuthCode", issued["Credential"]}}, ticket);
     // Another database makes its own key: the code of the first is nobody there.
-    World other(":memory:");
+    World other;
     json otherLogin = other.Call("LoginWithAndroidDeviceID", {{"TitleId", "CATWALK"}, {"AndroidDeviceId", "d1"}, {"CreateAccount", true}}, "");
     EXPECT_EQ(other.Call("LinkGoogleAccount", {{"ServerAuthCode", issued["Credential"]}},
                          otherLogin["data"]["SessionTicket"], 400)["error"],
               "InvalidGoogleToken");
     // A configured key wins over the stored one.
-    World configured(dir.File("backend.db"), backendtest::SeedDir(), "configured-identity-key-0001");
+    World configured(database.location(), backendtest::SeedDir(), "configured-identity-key-0001");
     EXPECT_NE(configured.Call("GetDesktopSignInCredential", ask, ticket)["data"]["ExternalId"], issued["ExternalId"]);
 }

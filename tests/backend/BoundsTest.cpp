@@ -26,7 +26,7 @@ protected:
         title["ServerOnlyUserDataKeys"] = {"HasDeveloperMenu"};
         backendtest::WriteFile(seed / "title.json", title.dump());
         backend::ServiceSettings s;
-        s.databasePath = dir.File("backend.db");
+        s.databasePath = database.location();
         s.contentDir = seed;
         s.now = [this] { return now; };
         service = std::make_unique<backend::Service>(s);
@@ -57,6 +57,7 @@ protected:
     }
 
     backendtest::TempDir dir;
+    backendtest::TestDatabase database{backendtest::TestDatabase::Lasting};
     fs::path seed;
     int64_t now = 1'700'000'000'000;
     std::unique_ptr<backend::Service> service;

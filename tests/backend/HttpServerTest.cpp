@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <sstream>
+#include <vector>
 #include <thread>
 
 #include "backend/HttpServer.h"
@@ -27,6 +29,7 @@ protected:
     void Make(backend::HttpServerSettings h) {
         server.reset();
         backend::ServiceSettings s;
+        s.databasePath = database.location();
         s.contentDir = backendtest::SeedDir();
         if (!service) service = std::make_unique<backend::Service>(s);
         if (h.maxRequestBytes == backend::HttpServerSettings{}.maxRequestBytes) h.maxRequestBytes = 4096;
@@ -56,6 +59,7 @@ protected:
         return a ? json::parse(a->body)["data"]["SessionTicket"].get<std::string>() : std::string();
     }
 
+    backendtest::TestDatabase database;
     std::unique_ptr<backend::Service> service;
     std::unique_ptr<backend::HttpServer> server;
     std::unique_ptr<httplib::Client> client;
@@ -313,6 +317,77 @@ TEST_F(HttpServerTest, StopsWhileWritesAreInFlight) {
     backend::Response inv = service->Handle("GetUserInventory", "{}", ticket);
     ASSERT_EQ(inv.status, 200);
     EXPECT_GE(json::parse(inv.body)["data"]["VirtualCurrency"]["CZ"].get<int>(), answered.load());
+}
+
+}  // namespace
+
+namespace {
+
+// The load balancer's look: no session needed; a stopping server says so.
+using backendtest::ReadFile;
+using backendtest::TempDir;
+
+TEST_F(HttpServerTest, HealthAnswersWithoutASessionAndAccessLinesHoldNoSecret) {
+    TempDir dir;
+    backend::HttpServerSettings h;
+    h.accessLog = dir.File("access.log");
+    Make(h);
+    auto health = client->Get("/health");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    EXPECT_EQ(json::parse(health->body)["status"], "OK");
+
+    const std::string ticket = Ticket();
+    ASSERT_FALSE(ticket.empty());
+    auto data = client->Post("/Client/GetTitleData?trace=secret-in-query", {{"X-Authorization", ticket}},
+                             R"({"Keys":["Greeting"]})", "application/json");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->status, 200);
+    server.reset();  // flushes the log
+    const std::string log = ReadFile(dir.path() / "access.log");
+    std::vector<json> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line, nullptr, false));
+    ASSERT_EQ(lines.size(), 3u) << log;
+    EXPECT_EQ(lines[0]["path"], "/health");
+    EXPECT_EQ(lines[0]["status"], 200);
+    EXPECT_EQ(lines[1]["call"], "LoginWithAndroidDeviceID");
+    EXPECT_EQ(lines[2]["call"], "GetTitleData");
+    EXPECT_EQ(lines[2]["method"], "POST");
+    EXPECT_EQ(lines[2]["path"], "/Client/GetTitleData");
+    EXPECT_EQ(lines[2]["client"], "127.0.0.1");
+    EXPECT_GT(lines[2]["out"].get<int>(), 0);
+    EXPECT_TRUE(lines[2]["ms"].is_number());
+    // The ticket (in the header and in the login's answer) and the query are nowhere.
+    EXPECT_EQ(log.find(ticket), std::string::npos);
+    EXPECT_EQ(log.find(ticket.substr(ticket.find('-') + 1)), std::string::npos);
+    EXPECT_EQ(log.find("secret-in-query"), std::string::npos);
+}
+
+// Stopping answers what has begun and closes what is idle.
+TEST_F(HttpServerTest, StoppingAnswersTheRequestInFlightAndClosesIdleConnections) {
+    const std::string ticket = Ticket();
+    RawHttp idle = RawHttp::Connect(server->Port());
+    idle.Send(RawHttp::Post("GetTitleData", "{}", ticket));
+    ASSERT_TRUE(idle.Read(5s));  // answered; now it waits for another request
+    RawHttp begun = RawHttp::Connect(server->Port());
+    const std::string request = RawHttp::Post("GetTitleData", R"({"Keys":["Greeting"]})", ticket);
+    const size_t half = request.size() - 10;
+    ASSERT_TRUE(begun.Send(request.substr(0, half)));
+    std::this_thread::sleep_for(100ms);  // the server has the request's first bytes
+    std::thread stopper([&] { server->Stop(); });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(idle.ClosedByPeer(2s));
+    ASSERT_TRUE(begun.Send(request.substr(half)));
+    auto answer = begun.Read(5s);
+    stopper.join();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->Header("Connection"), "close");
+    EXPECT_NE(answer->body.find("hello"), std::string::npos);
+    // Nothing new is taken.
+    RawHttp late = RawHttp::Connect(server->Port());
+    EXPECT_FALSE(late.ok() && late.Send(request) && late.Read(500ms));
 }
 
 }  // namespace

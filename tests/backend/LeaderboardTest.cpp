@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "backend/Database.h"
@@ -28,9 +30,8 @@ struct Value {
 class LeaderboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string why;
-        db = Connection::Open(":memory:", why);
-        ASSERT_TRUE(db) << why;
+        db = database.Open();
+        ASSERT_TRUE(db);
         backend::CreateSchema(*db);
     }
 
@@ -86,6 +87,7 @@ protected:
         }
     }
 
+    backendtest::TestDatabase database;
     std::unique_ptr<Connection> db;
     std::set<std::string> known;
     std::map<std::string, std::map<std::string, Value>> truth;
@@ -141,6 +143,56 @@ TEST_F(LeaderboardTest, ARebuiltTreeEqualsTheKeptOne) {
     backend::RebuildBoards(*db);
     EXPECT_EQ(TreeRows(*db), kept);
     ExpectBoardMatches("Followers");
+}
+
+// Writers on connections of their own, as several servers on one database: the tree stays the
+// one the values make, and every position is right.
+TEST_F(LeaderboardTest, ConcurrentWritersKeepTheTreeExact) {
+    backendtest::TestDatabase shared(backendtest::TestDatabase::Lasting);
+    db = shared.Open();
+    ASSERT_TRUE(db);
+    backend::CreateSchema(*db);
+    for (int i = 0; i < 48; ++i) Player(i);
+    constexpr int kThreads = 8, kWrites = 150;
+    std::vector<std::map<std::string, Value>> last(kThreads);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            auto mine = shared.Open();
+            if (!mine) return void(++failures);
+            std::mt19937 random(static_cast<unsigned>(t));
+            for (int w = 0; w < kWrites; ++w) {
+                // Each thread owns six players, as each player's writes hold the player's lock.
+                const std::string player = eng::Cat("P", 1000 + t * 6 + static_cast<int>(random() % 6));
+                // Close values and minutes, so the writers meet in the same nodes.
+                const int64_t value = static_cast<int64_t>(random() % 3000);
+                const int64_t ms = 1'700'000'000'000 + static_cast<int64_t>(random() % 5) * 60'000;
+                for (int attempt = 0;; ++attempt) {
+                    try {
+                        backend::Transaction tx(*mine, true);
+                        mine->LockKey("player:" + player);
+                        backend::WriteStatistic(*mine, player, "Followers", value, ms);
+                        tx.Commit();
+                        last[static_cast<size_t>(t)][player] = {value, ms};
+                        break;
+                    } catch (const backend::DbError& e) {
+                        if ((!e.conflict() && !e.busy()) || attempt > 50) {
+                            ++failures;
+                            break;
+                        }
+                    }
+                }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(failures, 0);
+    for (const auto& m : last) truth["Followers"].insert(m.begin(), m.end());
+    ExpectBoardMatches("Followers");
+    auto kept = TreeRows(*db);
+    backend::RebuildBoards(*db);
+    EXPECT_EQ(TreeRows(*db), kept);
 }
 
 TEST_F(LeaderboardTest, PagesShowTheNameAPlayerHasNow) {

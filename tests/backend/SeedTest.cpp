@@ -19,7 +19,7 @@ protected:
         seed = dir.path() / "seed";
         backendtest::CopySeed(seed);
         backend::ServiceSettings s;
-        s.databasePath = dir.File("backend.db");
+        s.databasePath = database.location();
         s.contentDir = seed;
         service = std::make_unique<backend::Service>(s);
         ASSERT_TRUE(service->IsReady());
@@ -35,6 +35,7 @@ protected:
     }
 
     backendtest::TempDir dir;
+    backendtest::TestDatabase database{backendtest::TestDatabase::Lasting};
     fs::path seed;
     std::unique_ptr<backend::Service> service;
     std::string ticket;

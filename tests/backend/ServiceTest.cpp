@@ -25,7 +25,12 @@ namespace {
 
 class ServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { Make(":memory:"); }
+    // A fresh database each time (some tests start over from here).
+    void SetUp() override {
+        service.reset();
+        memory = std::make_unique<backendtest::TestDatabase>();
+        Make(memory->location());
+    }
 
     void Make(const std::string& db, double sessionHours = 24, size_t maxDataBytes = 1'000'000) {
         service.reset();
@@ -39,6 +44,8 @@ protected:
         service = std::make_unique<backend::Service>(s);
         ASSERT_TRUE(service->IsReady());
     }
+
+    std::unique_ptr<backendtest::TestDatabase> memory;  // the fixture's own (SQLite's in memory, or PostgreSQL's)
 
     struct Answer {
         int status;
@@ -125,7 +132,7 @@ TEST_F(ServiceTest, AnEmptyBodyCountsAsAnEmptyObject) {
 }
 
 TEST_F(ServiceTest, SessionTicketsExpire) {
-    Make(":memory:", 1.0);
+    Make(memory->location(), 1.0);
     std::string ticket = Login("device-1")["SessionTicket"];
     now += 59 * 60 * 1000;
     EXPECT_EQ(Call("GetTitleData", json::object(), ticket).status, 200);
@@ -138,8 +145,8 @@ TEST_F(ServiceTest, SessionTicketsExpire) {
 }
 
 TEST_F(ServiceTest, KeepsPlayersAcrossRestarts) {
-    backendtest::TempDir dir;
-    std::string db = dir.File("backend.db");
+    backendtest::TestDatabase lasting(backendtest::TestDatabase::Lasting);
+    const std::string db = lasting.location();
     Make(db);
     json first = Login("device-1");
     Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 42}}, first["SessionTicket"]);
@@ -312,8 +319,8 @@ TEST_F(ServiceTest, LoginCanBringCombinedInfo) {
 }
 
 TEST_F(ServiceTest, ConcurrentWritersLoseNothing) {
-    backendtest::TempDir dir;
-    Make(dir.File("backend.db"));
+    backendtest::TestDatabase lasting(backendtest::TestDatabase::Lasting);
+    Make(lasting.location());
     std::string ticket = Login("device-1")["SessionTicket"];
     Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 1000}}, ticket);
     std::vector<std::thread> threads;
@@ -342,8 +349,8 @@ TEST_F(ServiceTest, ConcurrentWritersLoseNothing) {
 }
 
 TEST_F(ServiceTest, AFailingWriteAmongConcurrentOnesUndoesOnlyItself) {
-    backendtest::TempDir dir;
-    Make(dir.File("backend.db"), 24, 1000);
+    backendtest::TestDatabase lasting(backendtest::TestDatabase::Lasting);
+    Make(lasting.location(), 24, 1000);
     std::vector<std::string> tickets;
     for (int p = 0; p < 8; ++p) tickets.push_back(Login("device-" + std::to_string(p))["SessionTicket"]);
     std::string big(600, 'x');

@@ -28,6 +28,7 @@ protected:
     void SetUp() override {
         if (GetParam() == Transport::Local) {
             backend::ServiceSettings s;
+            s.databasePath = database.location();
             s.contentDir = backendtest::SeedDir();
             s.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
             service = std::make_unique<backend::Service>(s);
@@ -83,6 +84,7 @@ protected:
     }
 
     eng::MainThreadQueue queue;
+    backendtest::TestDatabase database;
     std::unique_ptr<backend::Service> service;
     std::unique_ptr<backendtest::BackendProcess> process;
     std::unique_ptr<WireBackendClient> client;

@@ -1,6 +1,7 @@
 #pragma once
 // Starts the real catwalk-backend program on a free loopback port for a test, with its own
-// database and the test seed, and stops it again.
+// database (TestDatabase: a SQLite file, or a PostgreSQL schema of its own) and the test seed,
+// and stops it again.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,12 +27,29 @@ class BackendProcess {
 public:
     // The tests' seed unless another is given; it trusts the tests' store key. extraArgs go last (a
     // later --port or --db wins).
-    explicit BackendProcess(const std::filesystem::path& seed = SeedDir(), const std::vector<std::string>& extraArgs = {}) {
+    explicit BackendProcess(const std::filesystem::path& seed = SeedDir(), const std::vector<std::string>& extraArgs = {})
+        : database_(std::make_shared<TestDatabase>(TestDatabase::Lasting)) {
+        Start(seed, extraArgs);
+    }
+    // A server on a database that others share (several servers starting at once on it).
+    BackendProcess(std::shared_ptr<TestDatabase> database, const std::filesystem::path& seed,
+                   const std::vector<std::string>& extraArgs = {})
+        : database_(std::move(database)) {
+        Start(seed, extraArgs);
+    }
+    // Another server on the database of `first`, as several servers behind one balancer.
+    BackendProcess(const BackendProcess& first, const std::filesystem::path& seed,
+                   const std::vector<std::string>& extraArgs = {})
+        : database_(first.database_) {
+        Start(seed, extraArgs);
+    }
+
+    void Start(const std::filesystem::path& seed, const std::vector<std::string>& extraArgs) {
         std::string binary = BackendBinary();
         WriteFile(dir_.File("store.pub.pem"), TestStoreKeys().publicPem);
         std::vector<std::string> args = {binary,
                                          "--port", "0",
-                                         "--db", dir_.File("backend.db"),
+                                         "--db", database_->location(),
                                          "--content", seed.string(),
                                          "--store-public-key", dir_.File("store.pub.pem")};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
@@ -71,16 +89,23 @@ public:
             port_ = std::atoi(line.c_str() + colon + 1);
     }
 
-    ~BackendProcess() {
+    ~BackendProcess() { Stop(); }
+
+    // Asks the server to end (SIGTERM) and waits for it.
+    void Stop() {
         if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
+        const pid_t pid = pid_;
+        pid_ = -1;
+        kill(pid, SIGTERM);
         for (int i = 0; i < 200; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            if (waitpid(pid, &status_, WNOHANG) == pid) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        kill(pid, SIGKILL);
+        waitpid(pid, &status_, 0);
     }
+    // How the server ended, after Stop.
+    int exitCode() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
 
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
@@ -88,10 +113,12 @@ public:
     bool ok() const { return port_ > 0; }
     int port() const { return port_; }
     int pid() const { return pid_; }
-    std::filesystem::path database() const { return dir_.path() / "backend.db"; }
+
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string errors() const { return ReadFile(dir_.path() / "stderr.txt"); }
-    std::string databasePath() const { return dir_.File("backend.db"); }
+    const TestDatabase& database() const { return *database_; }
+    // The --db of the server: a file path, or a PostgreSQL URL.
+    std::string databasePath() const { return database_->location(); }
 
     struct Exit {
         bool exited = false;  // false: still running at the deadline (then killed)
@@ -137,8 +164,10 @@ public:
 
 private:
     TempDir dir_;
+    std::shared_ptr<TestDatabase> database_;
     pid_t pid_ = -1;
     int port_ = 0;
+    int status_ = 0;
 };
 
 }  // namespace backendtest

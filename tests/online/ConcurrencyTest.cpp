@@ -76,12 +76,14 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
     };
     std::map<std::string, Tally> tally;  // per player; callbacks run on this thread
     int answered = 0;
+    std::string firstOther;
     for (int c = 0; c < kClients; ++c) {
         Tally* t = &tally[players[static_cast<size_t>(c)]];
         HttpBackendClient& client = *clients_[static_cast<size_t>(c)];
-        auto refusedOr = [t, &answered](const CM::BackendError& e) {
+        auto refusedOr = [t, &answered, &firstOther](const CM::BackendError& e) {
             ++answered;
             ++(e.Error == "InsufficientFunds" ? t->refused : t->other);
+            if (e.Error != "InsufficientFunds" && firstOther.empty()) firstOther = e.Error + ": " + e.ErrorMessage;
         };
         for (int i = 0; i < kCallsPerClient; ++i) {
             if (i % 4 < 2) {
@@ -116,7 +118,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
     ASSERT_EQ(tally.size(), static_cast<size_t>(kClients - kShared + 1));
     for (const auto& [player, t] : tally) {
         SCOPED_TRACE(player);
-        EXPECT_EQ(t.other, 0);
+        EXPECT_EQ(t.other, 0) << firstOther;
         // The server's books match the answers exactly: nothing lost, nothing spent twice.
         size_t client = static_cast<size_t>(std::find(players.begin(), players.end(), player) - players.begin());
         auto inv = Await(queue, *clients_[client], &C::GetUserInventory, CM::GetUserInventoryRequest{});
