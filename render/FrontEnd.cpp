@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Renderable.h"
 #include "engine/scene/Scene.h"
 #include "render/AudioOut.h"
 #include "render/GlWindow.h"
@@ -32,6 +33,9 @@ struct FrontEnd::Impl {
     bool rendered = false;
     bool minimized = false;
     bool open = false;
+    bool shown = true;         // false on SDL's offscreen driver: nobody sees the window
+    bool debugOverlay = false;  // F3: the skeleton (and other debug lines) over the picture
+    std::vector<eng::DebugLine> lines;
     std::map<SDL_FingerID, int> fingers;  // SDL finger -> engine finger id (1 and up)
 
     int FingerFor(SDL_FingerID id, bool create) {
@@ -80,6 +84,9 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
         return false;
     }
     m.open = true;
+    // Nothing shows an offscreen window: the frame stays in its buffer (screenshots read it
+    // there), and the copy to the window is left out.
+    m.shown = m.window.videoDriver() != "offscreen";
     eng::Log::Info(eng::Cat("FrontEnd: ", dw, "x", dh, " on ", m.window.videoDriver(), ", OpenGL ",
                             m.window.glDescription()));
     return true;
@@ -139,6 +146,7 @@ bool FrontEnd::PumpEvents(eng::Input& input) {
                 const bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat) break;
                 if (down && e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen());
+                if (down && e.key.keysym.sym == SDLK_F3) SetDebugOverlay(!m.debugOverlay);
                 if (auto key = KeyFromSdl(e.key.keysym.sym)) input.InjectKey(*key, down);
                 break;
             }
@@ -188,12 +196,26 @@ void FrontEnd::Render(const eng::Scene& scene) {
     m.window.MakeCurrent();
     if (dw <= 0 || dh <= 0 || !m.frame.Resize(dw, dh)) return;
     m.frame.Bind();
-    m.scene.Render(scene, dw, dh);
+    m.lines.clear();
+    if (m.debugOverlay)
+        for (const eng::Component* c : scene.FindAllOfType<eng::Component>())
+            if (const auto* d = dynamic_cast<const eng::DebugDrawable*>(c)) d->DrawDebugOverlay(m.lines);
+    m.scene.Render(scene, dw, dh, m.debugOverlay ? &m.lines : nullptr);
     m.ui.Render(scene, dw, dh);
-    m.frame.BlitToWindow(dw, dh);
-    m.window.Swap();
+    if (m.shown) {
+        m.frame.BlitToWindow(dw, dh);
+        m.window.Swap();
+    }
     m.rendered = true;
 }
+
+void FrontEnd::SetDebugOverlay(bool on) {
+    if (impl_->debugOverlay == on) return;
+    impl_->debugOverlay = on;
+    eng::Log::Info(on ? "FrontEnd: debug overlay on (F3 hides it)" : "FrontEnd: debug overlay off");
+}
+
+bool FrontEnd::debugOverlay() const { return impl_->debugOverlay; }
 
 bool FrontEnd::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     const Impl& m = *impl_;

@@ -3,7 +3,9 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,9 +13,7 @@
 #include "engine/core/Math.h"
 #include "render/MeshShapes.h"
 
-namespace eng {
-class MeshRenderer;
-}
+#include "engine/scene/Renderable.h"
 
 namespace render {
 
@@ -34,6 +34,9 @@ public:
     // (offset, then size). Unknown mesh names draw as boxes, with one warning per name.
     // None for PrimitiveShape::None.
     const GpuMesh* Get(const eng::MeshRenderer& renderer, eng::Matrix4& meshToObject);
+    // The same for a shape, mesh name, size and offset (a batch's mesh is of size 1).
+    const GpuMesh* Get(eng::PrimitiveShape shape, const std::string& meshName, const eng::Vector3& size,
+                       const eng::Vector3& offset, eng::Matrix4& meshToObject);
     size_t size() const { return meshes_.size(); }
 
 private:
@@ -41,6 +44,8 @@ private:
     const GpuMesh* Find(const std::string& key) const;
 
     std::map<std::string, std::unique_ptr<GpuMesh>, std::less<>> meshes_;
+    std::unordered_map<std::string, const GpuMesh*> named_;  // named meshes by name
+    std::array<const GpuMesh*, 8> primitives_{};             // by PrimitiveShape
     std::set<std::string, std::less<>> warned_;
 };
 

@@ -1,14 +1,21 @@
 #pragma once
 // Draws the 3D scene: every active camera in depth order (viewport rect, clear flags,
-// culling mask by object layer), every active MeshRenderer it sees, lit by the first
-// active directional light (its intensity drives the photographers' flashes) with a shadow
-// map fitted around what the camera looks at, up to four point lights, and a sky and
-// ground ambient tinted by the camera's background colour.
+// culling mask by object layer), every drawable of the scene's RenderList it sees (mesh
+// renderers, mesh batches, particle bursts), lit by the first active directional light (its
+// intensity drives the photographers' flashes) with a shadow map fitted around what the camera
+// looks at, up to four point lights, and a sky and ground ambient tinted by the camera's
+// background colour.
+//
+// Built for software rasterisers: light is worked out per vertex (the low-poly shapes are
+// shaded by face anyway), so most pixels cost one interpolation; only shadow receivers look up
+// the shadow map per pixel. Copies of one mesh are drawn with one instanced call, and whatever
+// lies outside a camera's view (or the light's, for shadows) is left out before anything is sent.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Renderable.h"
 #include "render/GlShader.h"
 #include "render/MeshCache.h"
 #include "render/RenderTarget.h"
@@ -16,7 +23,6 @@
 
 namespace eng {
 class Camera;
-class Light;
 class Scene;
 }  // namespace eng
 
@@ -24,15 +30,16 @@ namespace render {
 
 struct SceneRenderOptions {
     bool shadows = true;
-    int shadowMapSize = 1024;
-    float shadowDistance = 40.0f;  // world units covered by the shadow map around the view
+    int shadowMapSize = 512;
+    float shadowDistance = 20.0f;  // world units covered by the shadow map around the view
     float ambient = 0.42f;         // sky light strength
 };
 
 struct SceneRenderStats {
     int cameras = 0;
     int drawCalls = 0;
-    int culled = 0;  // renderers left out by a camera's view (counted per camera)
+    int instances = 0;  // copies drawn (counted per camera, shadows included)
+    int culled = 0;     // copies left out by a camera's view (counted per camera)
 };
 
 class SceneRenderer {
@@ -44,8 +51,9 @@ public:
 
     bool Init(const SceneRenderOptions& options);
     // Draws into the framebuffer bound now, of the given size. Without an active camera the
-    // frame is cleared to a dark grey.
-    void Render(const eng::Scene& scene, int width, int height);
+    // frame is cleared to a dark grey. Lines (world space) are drawn over the first camera's
+    // picture, unhidden.
+    void Render(const eng::Scene& scene, int width, int height, const std::vector<eng::DebugLine>* lines = nullptr);
     const SceneRenderStats& stats() const { return stats_; }
     // Checked in order each frame; the first that holds for a camera draws its backdrop.
     void SetSkies(std::vector<SkyRule> rules) { skies_ = std::move(rules); }
@@ -53,10 +61,10 @@ public:
     MeshCache& meshes() { return meshes_; }
 
 private:
+    enum class Blend : uint8_t { Opaque, Alpha, Additive };
     struct Item {
         const GpuMesh* mesh = nullptr;
         eng::Matrix4 model{1.0f};
-        glm::mat3 normal{1.0f};
         eng::Vector4 color{1.0f};
         float shininess = 0.0f;
         bool unlit = false;
@@ -64,6 +72,7 @@ private:
         bool receiveShadows = true;
         bool mirrored = false;
         bool flat = false;  // a plane: it can only shade itself, so it casts no shadow
+        Blend blend = Blend::Opaque;
         uint32_t layerBit = 1;
         eng::Vector3 centre{0.0f};
         float radius = 0.0f;
@@ -78,26 +87,45 @@ private:
         eng::Vector3 pointColor[4];
         float pointRange[4] = {};
     };
+    // One instanced draw: a run of the instance buffer.
+    struct Draw {
+        const GpuMesh* mesh = nullptr;
+        size_t first = 0;
+        size_t count = 0;
+        bool mirrored = false;
+    };
 
-    void Collect(const eng::Scene& scene);
+    void Collect(const eng::Scene& scene, const eng::Quaternion& facing);
+    void AddItem(Item it);
+    void CollectBursts(const eng::Scene& scene, const eng::Quaternion& facing);
     void DrawCamera(const eng::Camera& camera, int width, int height, GLint targetFbo, const SkyRule* sky);
     void DrawSky(const SkyRule& sky, const eng::Matrix4& viewProj, const eng::Vector3& cameraPos);
     bool ShadowPass(const eng::Camera& camera, uint32_t mask, eng::Matrix4& lightViewProj);
-    void DrawItem(const Item& item);
+    void DrawLines(const std::vector<eng::DebugLine>& lines, const eng::Matrix4& viewProj);
+    // Appends runs of the items (already in draw order) to the instance data and draws list.
+    void Batch(const std::vector<const Item*>& items, std::vector<Draw>& draws, bool split);
+    void Upload();
+    void Issue(const Draw& d);
 
     SceneRenderOptions options_;
-    GlShader lit_;
+    GlShader lit_;        // vertex-lit
+    GlShader shadowed_;   // vertex-lit, the sun's part shadowed per pixel
     GlShader depth_;
     GlShader sky_;
+    GlShader lines_;
     GLuint skyVao_ = 0;
+    GLuint instanceVbo_ = 0;
+    GLuint linesVao_ = 0, linesVbo_ = 0;
     std::vector<SkyRule> skies_;
     std::vector<const SkyRule*> activeSkies_;  // this frame's rules that hold
     MeshCache meshes_;
     ShadowMap shadow_;
     std::vector<Item> items_;
-    std::vector<const Item*> opaque_, transparent_;
+    std::vector<const Item*> opaque_, opaqueShadowed_, transparent_, additive_, casters_;
+    std::vector<float> instanceData_;  // per copy: model matrix, colour, parameters
     Lights lights_;
     SceneRenderStats stats_;
+    double now_ = 0.0;  // scene time of the frame being drawn
     bool warnedLights_ = false;
 };
 

@@ -1,8 +1,15 @@
 #pragma once
-// What the front end draws for an object: a primitive or named low-poly mesh with a
-// material colour, and the scene's lights. Pure data; the headless game ignores it.
+// What the front end draws for an object: a primitive or named low-poly mesh with a material
+// colour, batches of one mesh repeated many times (stands, lights, chairs), short particle
+// bursts, the scene's lights, and debug overlays. Pure data; the headless game ignores it.
+//
+// Every drawable joins its scene's RenderList while it is active and enabled, so the front end
+// never scans the scene for them:
+//   for (const eng::MeshRenderer* r : eng::RenderList::Of(scene).meshes) ...
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -16,11 +23,49 @@ struct Material {
     Vector4 color{1, 1, 1, 1};
     float shininess = 0.2f;
     bool unlit = false;
+    bool additive = false;  // adds its colour to what is behind (glows, glares); drawn after the rest
+};
+
+class Light;
+class MeshBatch;
+class MeshRenderer;
+class ParticleBurst;
+
+// Where a drawable keeps its place in the list; a copy (of a template) starts outside it.
+class RenderListSlot {
+public:
+    RenderListSlot() = default;
+    RenderListSlot(const RenderListSlot&) {}
+    RenderListSlot& operator=(const RenderListSlot&) { return *this; }
+
+private:
+    friend class RenderList;
+    const Scene* scene_ = nullptr;
+    size_t index_ = 0;
+};
+
+// The drawables of one scene that are active and enabled, in no particular order. Main thread.
+class RenderList {
+public:
+    std::vector<MeshRenderer*> meshes;
+    std::vector<MeshBatch*> batches;
+    std::vector<ParticleBurst*> bursts;
+    std::vector<Light*> lights;
+
+    // The list of a scene (empty when nothing of it was ever drawable).
+    static const RenderList& Of(const Scene& scene);
+
+    // For the drawables themselves (OnEnable / OnDisable).
+    template <typename T>
+    static void Add(std::vector<T*> RenderList::*list, T* item);
+    template <typename T>
+    static void Remove(std::vector<T*> RenderList::*list, T* item);
 };
 
 class MeshRenderer : public Component {
 public:
     CW_CLONEABLE(MeshRenderer)
+    ~MeshRenderer() override;
 
     PrimitiveShape shape = PrimitiveShape::Box;
     std::string meshName;   // for PrimitiveShape::Mesh: a named low-poly shape of the front end
@@ -30,11 +75,84 @@ public:
     bool castShadows = true;
     bool receiveShadows = true;
     int renderingLayer = 0;
+    // Turns the drawn mesh about the object's up axis, degrees per second of scene time (a coin
+    // spinning). Only the picture turns; the object does not.
+    float spinSpeed = 0.0f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderList;
+    RenderListSlot slot_;
+};
+
+// One mesh drawn many times at fixed places under its object: the stands' chairs, a runway's
+// edge lights, a skyline's windows. Far cheaper than an object per copy.
+struct BatchInstance {
+    Matrix4 transform{1.0f};  // mesh to the batch's object (place, turn, size)
+    Vector4 color{1.0f};
+};
+
+class MeshBatch : public Component {
+public:
+    CW_CLONEABLE(MeshBatch)
+    ~MeshBatch() override;
+
+    PrimitiveShape shape = PrimitiveShape::Box;
+    std::string meshName;  // for PrimitiveShape::Mesh
+    Material material;     // its colour multiplies each instance's
+    bool castShadows = false;
+    bool receiveShadows = false;
+    std::vector<BatchInstance> instances;
+
+    // Appends a copy at a position, turned about the vertical axis, of a size.
+    void Add(const Vector3& position, const Vector3& size, const Vector4& color, float yawDegrees = 0.0f);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderList;
+    RenderListSlot slot_;
+};
+
+// A short burst of particles from its object's position, worked out by the front end from the
+// time since the burst was switched on (no simulation runs, headless or not). The object removes
+// itself (Autodestruct) when the burst is over.
+class ParticleBurst : public Component {
+public:
+    CW_CLONEABLE(ParticleBurst)
+    ~ParticleBurst() override;
+
+    enum class Look { Sparkle, Confetti, Glare, Droplet, Spark };
+    Look look = Look::Sparkle;
+    int count = 24;
+    float speed = 3.0f;           // world units per second at the start
+    float spreadDegrees = 60.0f;  // half-angle of the cone around direction
+    Vector3 direction{0, 1, 0};   // in the object's space
+    float gravity = 6.0f;         // world units per second squared, downward
+    float drag = 1.5f;            // slows the particles (per second)
+    float lifetime = 0.9f;        // seconds
+    float size = 0.08f;           // world units at the start
+    std::vector<Vector4> colors{Vector4(1.0f)};  // each particle takes one
+    uint32_t seed = 1;            // varies the pattern; the object's position varies it too
+
+    double startTime() const { return startTime_; }  // scene time it was switched on
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderList;
+    RenderListSlot slot_;
+    double startTime_ = 0.0;
 };
 
 class Light : public Component {
 public:
     CW_CLONEABLE(Light)
+    ~Light() override;
 
     enum class Kind { Directional, Point };
     Kind kind = Kind::Directional;
@@ -42,6 +160,27 @@ public:
     float intensity = 1.0f;
     float range = 10.0f;
     bool shadows = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderList;
+    RenderListSlot slot_;
+};
+
+// Lines a debug overlay draws over the picture (world space).
+struct DebugLine {
+    Vector3 from{0.0f};
+    Vector3 to{0.0f};
+    Vector4 color{1.0f};
+};
+
+// A component that can add lines to the front end's debug overlay when it is switched on.
+class DebugDrawable {
+public:
+    virtual ~DebugDrawable() = default;
+    virtual void DrawDebugOverlay(std::vector<DebugLine>& lines) const = 0;
 };
 
 }  // namespace eng
