@@ -41,6 +41,7 @@
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
+#include "runway/ShowSet.h"
 #include "runway/SwipeDetector.h"
 #include "runway/TemplateLibrary.h"
 #include "runway/TutorialController.h"
@@ -227,19 +228,50 @@ void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialContr
     tut.howToCatch = RefTo(&catchOverlay);
 }
 
-// Every level's stands and its crowd murmur (a level ambient).
-void AddCrowds(eng::Scene& scene, MainScene& ms) {
+// What a level's show set needs from the level's objects: the floor's width and the water.
+float FloorWidthOf(const RunwayPath& level) {
+    const eng::Object* leg = level.object().FindPath("Floor/Leg 0");
+    const auto* box = leg ? leg->GetComponent<eng::BoxCollider>() : nullptr;
+    return box ? box->size.x : 1.4f;
+}
+
+std::vector<WaterPool> WaterOf(const RunwayPath& level) {
+    std::vector<WaterPool> pools;
+    for (const auto& child : level.object().children())
+        if (child->CompareTag("Water"))
+            if (const auto* box = child->GetComponent<eng::BoxCollider>()) pools.push_back({child->position(), box->size});
+    return pools;
+}
+
+// Every level's show: its set (catwalk, show floor, press, backdrop, water), its stands in the
+// location's colours and its crowd murmur (a level ambient).
+void AddShows(eng::Scene& scene, MainScene& ms) {
     const AudienceController::CrowdLook look = AudienceController::BuildCrowdLook(scene);
     const eng::AudioSource* murmur = ms.soundCont ? ms.soundCont->crowdAmbient.get() : nullptr;
     for (RunwayLocation* location : ms.locations) {
         if (!location) continue;
+        const eng::Object* sceneryObj = location->object().FindDirectChild("Scenery");
+        const LocationScenery* scenery = sceneryObj ? sceneryObj->GetComponent<LocationScenery>() : nullptr;
+        const ShowLook showLook = scenery ? scenery->show : ShowLook();
         for (const auto& levelRef : location->Levels) {
             RunwayPath* level = levelRef.get();
             eng::Object* waypointsParent = level ? level->runwayParent.get() : nullptr;
             if (!waypointsParent) continue;
             std::vector<eng::Vector3> waypoints;
             for (const auto& point : waypointsParent->children()) waypoints.push_back(point->position());
-            AudienceController::BuildStands(scene, level->object(), waypoints, look);
+            // The runway's top in the location's colour; it takes the model's shadow and casts none.
+            if (eng::Object* floor = level->object().FindDirectChild("Floor"))
+                for (const auto& leg : floor->children())
+                    if (auto* mesh = leg->GetComponent<eng::MeshRenderer>()) {
+                        mesh->material.color = showLook.carpet;
+                        mesh->castShadows = false;
+                    }
+            BuildShowSet(scene, level->object(), waypoints, FloorWidthOf(*level), WaterOf(*level), showLook);
+            AudienceController::StandLook stand;
+            stand.floorY = (waypoints.empty() ? 0.0f : waypoints.front().y) - show_set::kFloorDrop;
+            stand.risers = showLook.stands;
+            stand.seats = showLook.seats;
+            AudienceController::BuildStands(scene, level->object(), waypoints, look, stand);
             if (murmur && murmur->clip()) {
                 auto* ambient = scene.CreateObject("CrowdAmbient", &level->object()).AddComponent<eng::AudioSource>();
                 ambient->SetClip(murmur->clip());
@@ -322,9 +354,14 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     auto* mainCam = camObj.AddComponent<eng::Camera>();
     ms.mainCamera = camObj.AddComponent<RunwayCamera>();
     ms.mainCamera->gameCont = gcRef;
-    // Our model stands 1.8 units tall: the close-up frames all of her, not her knees.
-    ms.mainCamera->followDistancePose = 2.2f;
-    ms.mainCamera->cameraHeightPose = 1.5f;
+    // Far and high enough that the runway ahead stays in view and the model (1.8 units tall) fills
+    // about a fifth of the picture; easing at about twice her walking speed, so turns and the
+    // move into the close-up glide. The close-up keeps all of her in the lower half of the picture,
+    // under the pose pattern, and her upper body in view when she falls onto the show floor.
+    ms.mainCamera->followDistance = 5.5f;
+    ms.mainCamera->zoomSpeed = 0.08f;
+    ms.mainCamera->followDistancePose = 3.2f;
+    ms.mainCamera->cameraHeightPose = 3.3f;
 
     // --- the model
     auto modelController = LoadAnimator("Model");
@@ -385,7 +422,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
         for (const auto& level : location->Levels)
             if (level && !level->bonusLevel) gc.worldTourLevelList.push_back(level);
     }
-    AddCrowds(scene, ms);
+    AddShows(scene, ms);
 
     // --- the interface
     eng::Object& canvasObj = scene.CreateObject("Canvas");

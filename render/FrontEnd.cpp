@@ -69,7 +69,6 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
     if (!m.window.Open(w)) return false;
     SceneRenderOptions so;
     so.shadows = options.shadows;
-    so.shadowMapSize = options.shadowMapSize;
     m.scene.SetSkies(options.skies);
     if (!m.scene.Init(so) || !m.ui.Init(&m.text, &SpriteRegistry::Default())) {
         eng::Log::Error("FrontEnd: the renderer did not start");

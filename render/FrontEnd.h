@@ -39,7 +39,6 @@ struct FrontEndOptions {
     bool vsync = true;
     bool allowOffscreen = true;  // SDL's offscreen driver when there is no display
     bool shadows = true;
-    int shadowMapSize = 512;
     FontFiles fonts;
     // Backdrops for cameras while some object is active (the game's cities: CitySkies()).
     std::vector<SkyRule> skies;

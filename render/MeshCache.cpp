@@ -50,7 +50,12 @@ const GpuMesh* MeshCache::Upload(const std::string& key, const MeshData& data) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
     glBindVertexArray(0);
     m->indexCount = static_cast<GLsizei>(data.indices.size());
-    for (const MeshVertex& v : data.vertices) m->radius = std::max(m->radius, glm::length(v.position));
+    if (!data.vertices.empty()) m->lo = m->hi = data.vertices.front().position;
+    for (const MeshVertex& v : data.vertices) {
+        m->radius = std::max(m->radius, glm::length(v.position));
+        m->lo = glm::min(m->lo, v.position);
+        m->hi = glm::max(m->hi, v.position);
+    }
     const GpuMesh* raw = m.get();
     meshes_[key] = std::move(m);
     return raw;

@@ -21,6 +21,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     float radius = 0.0f;  // farthest vertex from the mesh origin
+    eng::Vector3 lo{0.0f}, hi{0.0f};  // bounds of the vertices
 };
 
 class MeshCache {

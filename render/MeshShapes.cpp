@@ -1,4 +1,5 @@
 #include "render/MeshShapes.h"
+#include "render/ShowMeshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,11 +388,7 @@ bool MakeNamedMesh(std::string_view name, MeshData& out) {
         out = MeshData();
         out.Append(MakeCone(4), TRS({}, {0, 45, 0}, {1.4142f, 1, 1.4142f}));
     } else if (name == "Wedge") out = Wedge();
-    else if (name == "Coin") {
-        out = MeshData();
-        out.Append(MakeCylinder(24), TRS({}, {90, 0, 0}, {1, 0.14f, 1}));
-        out.Append(MakeCylinder(24), TRS({}, {90, 0, 0}, {0.7f, 0.18f, 0.7f}));
-    } else if (name == "Gem") out = Gem();
+    else if (name == "Gem") out = Gem();
     else if (name == "Star") out = Star();
     else if (name == "Ring") out = MakeTorus(0.3f);
     else if (name == "Arrow") out = Arrow();
@@ -406,13 +403,19 @@ bool MakeNamedMesh(std::string_view name, MeshData& out) {
         out = MeshData();
         out.Append(MakeBox(), TRS({}, {}, {1.0f, 0.6f, 0.06f}));
     } else if (name == "FX_Droplet") out = MakeSphere(8, 5);
-    else return false;
+    else return MakeShowMesh(name, out);
     return true;
 }
 
 const std::vector<std::string>& NamedMeshNames() {
-    static const std::vector<std::string> names = {"Arrow", "Cactus",    "Coin", "Cone",    "Flower", "Gem",  "Hurdle",
-                                                   "Puddle", "Pyramid", "Ring", "Spectator", "Star",  "Wedge"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"Arrow",  "Cactus",   "Cone",      "Flower",      "Gem",      "Hurdle",
+                                      "Puddle", "Pyramid",  "Ring",      "Spectator",   "Star",     "Wedge",
+                                      "FX_Spark", "FX_Glow", "FX_Confetti", "FX_Droplet"};
+        for (const std::string& show : ShowMeshNames()) n.push_back(show);
+        std::sort(n.begin(), n.end());
+        return n;
+    }();
     return names;
 }
 

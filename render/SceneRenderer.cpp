@@ -38,7 +38,6 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -52,8 +51,6 @@ uniform vec3 uFogColor;
 uniform vec2 uFog;  // start, 1 / (end - start); 0: no haze
 uniform int uSoftClip;
 out vec3 vLit;
-out vec3 vSun;
-out vec4 vLight;
 out float vAlpha;
 out float vFog;
 
@@ -70,7 +67,6 @@ void Light(out vec3 lit, out vec3 sunPart) {
     vec4 world = model * vec4(aPosition, 1.0);
     gl_Position = uViewProj * world;
     vAlpha = iColor.a;
-    vLight = uLightViewProj * world;
     vec3 base = mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a);
     vFog = uFog.y > 0.0 ? clamp((distance(world.xyz, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0) * iParams.z : 0.0;
     if (iParams.y > 0.5) {
@@ -107,7 +103,6 @@ void main() {
     vec3 c = lit + sunPart;
     if (uSoftClip != 0) c = SoftClip(c);
     vLit = mix(c, uFogColor, vFog);
-    vSun = vec3(0.0);
 }
 )";
 
@@ -118,49 +113,29 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vLit, vAlpha); }
 )";
 
-const char* kShadowedVertexMain = R"(
-void main() {
-    Light(vLit, vSun);
-}
-)";
-
-const char* kShadowedFragment = R"(#version 330 core
-in vec3 vLit;
-in vec3 vSun;
-in vec4 vLight;
-in float vAlpha;
-in float vFog;
-uniform sampler2DShadow uShadowMap;
-uniform vec3 uFogColor;
-uniform int uSoftClip;
-out vec4 fragColor;
-vec3 SoftClip(vec3 c) {
-    const float knee = 0.78;
-    vec3 over = max(c - knee, 0.0);
-    return min(c, vec3(knee)) + (1.0 - knee) * (1.0 - exp(-over / (1.0 - knee)));
-}
-void main() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    // One linear-filtered compare: 2 x 2 percentage-closer filtering for one fetch.
-    float s = p.z > 1.0 ? 1.0 : texture(uShadowMap, vec3(p.xy, p.z - 0.002));
-    vec3 c = vLit + vSun * s;
-    if (uSoftClip != 0) c = SoftClip(c);
-    fragColor = vec4(mix(c, uFogColor, vFog), vAlpha);
-}
-)";
-
-const char* kDepthVertex = R"(#version 330 core
+// Shadows are the casters flattened onto the floor under them along the sun's direction, drawn
+// over the floor's pixels only (the stencil marks them) and darkening them once.
+const char* kFlatShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0); }
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform float uFloor;
+void main() {
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    // Along the light down (or up, for what dips below) onto the floor's height.
+    world.xyz -= uSunDir * ((world.y - uFloor) / uSunDir.y);
+    gl_Position = uViewProj * world;
+}
 )";
 
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
+const char* kFlatShadowFragment = R"(#version 330 core
+uniform float uShade;
+out vec4 fragColor;
+void main() { fragColor = vec4(uShade, uShade, uShade, 1.0); }
 )";
 
 // The backdrop: rows of vertices over the whole viewport, each coloured by its view direction's
@@ -256,15 +231,13 @@ bool SceneRenderer::Init(const SceneRenderOptions& options) {
     options_ = options;
     const std::string head = std::string("#version 330 core\n") + kLitVertexCommon;
     if (!lit_.Build("lit", (head + kLitVertexMain).c_str(), kLitFragment)) return false;
-    if (!shadowed_.Build("shadowed", (head + kShadowedVertexMain).c_str(), kShadowedFragment)) return false;
-    if (!depth_.Build("shadow depth", kDepthVertex, kDepthFragment)) return false;
+    if (!flatShadow_.Build("flat shadow", kFlatShadowVertex, kFlatShadowFragment)) return false;
     if (!sky_.Build("sky", kSkyVertex, kSkyFragment)) return false;
     if (!lines_.Build("debug lines", kLinesVertex, kLinesFragment)) return false;
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &linesVao_);
     glGenBuffers(1, &linesVbo_);
-    if (options_.shadows && !shadow_.Create(std::clamp(options_.shadowMapSize, 256, 4096))) options_.shadows = false;
     return true;
 }
 
@@ -276,6 +249,19 @@ void SceneRenderer::AddItem(Item it) {
     it.mirrored = det < 0.0f;
     it.centre = Vector3(it.model[3]);
     it.radius = it.mesh->radius * MaxAxisScale(m3);
+    if (it.receiveShadows && !it.unlit && it.blend == Blend::Opaque) {
+        // Its bounds in the world: flat enough (not taller than it is broad) makes it a floor.
+        const Vector3 mid = Vector3(it.model * Vector4((it.mesh->lo + it.mesh->hi) * 0.5f, 1.0f));
+        const Vector3 half = (it.mesh->hi - it.mesh->lo) * 0.5f;
+        Vector3 ext(0.0f);
+        for (int i = 0; i < 3; ++i) ext += glm::abs(Vector3(it.model[i])) * half[i];
+        if (ext.y <= 0.6f * std::min(ext.x, ext.z)) {
+            it.floor = true;
+            it.top = mid.y + ext.y;
+            it.reach = eng::Vector2(ext.x, ext.z);
+            it.middle = eng::Vector2(mid.x, mid.z);
+        }
+    }
     items_.push_back(it);
 }
 
@@ -482,50 +468,74 @@ void SceneRenderer::Issue(const Draw& d) {
     stats_.instances += int(d.count);
 }
 
-bool SceneRenderer::ShadowPass(const eng::Camera& cam, uint32_t mask, Matrix4& lightViewProj) {
-    if (!options_.shadows || !shadow_.valid() || !lights_.sun || !lights_.sun->shadows) return false;
-    const eng::Object& o = cam.object();
-    const float radius = std::max(1.0f, options_.shadowDistance * 0.5f);
-    const Vector3 focus = o.position() + eng::Normalized(o.forward()) * std::min(radius, cam.farClip * 0.5f);
-    const Vector3 dir = lights_.sunDirection;
-    const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
-    const Matrix4 rot = glm::lookAt(Vector3(0.0f), dir, up);
-    Vector3 f = Vector3(rot * Vector4(focus, 1.0f));
-    // Whole texels only, so shadow edges do not crawl as the camera moves.
-    const float texel = 2.0f * radius / float(shadow_.size());
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
-    const Matrix4 proj = glm::ortho(f.x - radius, f.x + radius, f.y - radius, f.y + radius, -(f.z + 4.0f * radius),
-                                    -(f.z - 4.0f * radius));
-    lightViewProj = proj * rot;
-
+void SceneRenderer::PrepareShadows(const eng::Camera& cam, const Matrix4& viewProj) {
+    shadowDraws_.clear();
+    shadowFloors_.clear();
+    if (!options_.shadows || !lights_.sun || !lights_.sun->shadows || lights_.sunDirection.y > -0.05f) return;
+    if (receivers_.empty()) return;
+    const Frustum frustum(viewProj);
+    const Vector3 camPos = cam.object().position();
+    const uint32_t mask = cam.cullingMask;
+    // Each caster onto the highest floor below its middle; none below every floor.
     casters_.clear();
-    const Frustum lightFrustum(lightViewProj);
     for (const Item& it : items_) {
-        if (!it.castShadows || it.flat || !(it.layerBit & mask) || it.blend != Blend::Opaque) continue;
-        if (!lightFrustum.Sees(it.centre, it.radius)) continue;
+        if (!it.castShadows || it.flat || !(it.layerBit & mask) || it.blend != Blend::Opaque || it.unlit) continue;
+        if (glm::length(it.centre - camPos) > options_.shadowDistance) continue;
+        float floor = -1e30f;
+        for (const Item* r : receivers_)
+            if (r->top <= it.centre.y + 0.05f && r->top > floor && std::abs(it.centre.x - r->middle.x) <= r->reach.x + 0.3f &&
+                std::abs(it.centre.z - r->middle.y) <= r->reach.y + 0.3f)
+                floor = r->top;
+        if (floor < -1e29f) continue;
+        // Its shadow lies within its own reach of where the light takes its middle.
+        const Vector3 at = it.centre - lights_.sunDirection * ((it.centre.y - floor) / lights_.sunDirection.y);
+        if (!frustum.Sees(at, it.radius * 2.0f)) continue;
+        it.sortKey = floor;
         casters_.push_back(&it);
     }
-    std::sort(casters_.begin(), casters_.end(), [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
-    std::vector<Draw> draws;
-    instanceData_.clear();
-    Batch(casters_, draws, false);
-    Upload();
+    if (casters_.empty()) return;
+    std::sort(casters_.begin(), casters_.end(), [](const Item* a, const Item* b) {
+        if (a->sortKey != b->sortKey) return a->sortKey < b->sortKey;
+        return a->mesh < b->mesh;
+    });
+    for (size_t i = 0; i < casters_.size();) {
+        size_t j = i;
+        while (j < casters_.size() && casters_[j]->sortKey == casters_[i]->sortKey) ++j;
+        const std::vector<const Item*> run(casters_.begin() + std::ptrdiff_t(i), casters_.begin() + std::ptrdiff_t(j));
+        Batch(run, shadowDraws_, false);
+        shadowFloors_.resize(shadowDraws_.size(), casters_[i]->sortKey);
+        i = j;
+    }
+}
 
-    shadow_.Bind();
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
+void SceneRenderer::DrawShadows(const Matrix4& viewProj) {
+    if (shadowDraws_.empty()) return;
+    flatShadow_.Use();
+    flatShadow_.Set("uViewProj", viewProj);
+    flatShadow_.Set("uSunDir", lights_.sunDirection);
+    flatShadow_.Set("uShade", 0.58f);
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    depth_.Use();
-    depth_.Set("uLightViewProj", lightViewProj);
-    for (const Draw& d : draws) Issue(d);
+    glPolygonOffset(-1.0f, -4.0f);
+    // Darken the floor's pixels (stencil 1) once each: a darkened pixel becomes 2.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    for (size_t k = 0; k < shadowDraws_.size(); ++k) {
+        flatShadow_.Set("uFloor", shadowFloors_[k] + 0.002f);
+        glFrontFace(GL_CW);
+        Issue(shadowDraws_[k]);
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    return true;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawSky(const SkyRule& sky, const Matrix4& viewProj, const Vector3& cameraPos) {
@@ -581,16 +591,13 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
     if (x1 <= x0 || y1 <= y0) return;
     const uint32_t mask = cam.cullingMask;
 
-    Matrix4 lightViewProj(1.0f);
-    const bool shadows = ShadowPass(cam, mask, lightViewProj);
-
     const float aspect = float(x1 - x0) / float(y1 - y0);
     const Matrix4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
     const Frustum frustum(viewProj);
     const Vector3 camPos = cam.object().position();
 
     opaque_.clear();
-    opaqueShadowed_.clear();
+    receivers_.clear();
     transparent_.clear();
     additive_.clear();
     for (const Item& it : items_) {
@@ -602,7 +609,11 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
         it.sortKey = glm::length(it.centre - camPos) + (it.radius > kBigRadius ? 1e6f : it.radius);
         switch (it.blend) {
             case Blend::Opaque:
-                (shadows && it.receiveShadows && !it.unlit ? opaqueShadowed_ : opaque_).push_back(&it);
+                if (it.floor) {
+                    receivers_.push_back(&it);
+                } else {
+                    opaque_.push_back(&it);
+                }
                 break;
             case Blend::Alpha: transparent_.push_back(&it); break;
             case Blend::Additive: additive_.push_back(&it); break;
@@ -617,15 +628,15 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
         return a->sortKey < b->sortKey;
     };
     std::sort(opaque_.begin(), opaque_.end(), byMeshThenNear);
-    std::sort(opaqueShadowed_.begin(), opaqueShadowed_.end(), byMeshThenNear);
+    std::sort(receivers_.begin(), receivers_.end(), byMeshThenNear);
     auto farToNear = [](const Item* a, const Item* b) { return a->sortKey > b->sortKey; };
     std::sort(transparent_.begin(), transparent_.end(), farToNear);
     std::sort(additive_.begin(), additive_.end(), farToNear);
 
-    std::vector<Draw> plain, shadowed, blended, added;
+    std::vector<Draw> plain, floors, blended, added;
     instanceData_.clear();
     Batch(opaque_, plain, false);
-    Batch(opaqueShadowed_, shadowed, false);
+    Batch(receivers_, floors, false);
     Batch(transparent_, blended, true);
     Batch(additive_, added, true);
     // Order the runs by their nearest copy (the first of each run after the sort above).
@@ -643,7 +654,8 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
         for (size_t i = 0; i < draws.size(); ++i) draws[i] = keyed[i].second;
     };
     runKey(opaque_, plain);
-    runKey(opaqueShadowed_, shadowed);
+    runKey(receivers_, floors);
+    PrepareShadows(cam, viewProj);
     Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(targetFbo));
@@ -651,21 +663,22 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
     glScissor(x0, y0, x1 - x0, y1 - y0);
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearStencil(0);
     if (cam.clearColor) {
         const Vector4 bg = cam.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
     const Vector3 tint = sky ? (sky->zenith + sky->horizon) * 0.5f : Vector3(cam.backgroundColor);
     const Vector3 ambient = glm::mix(Vector3(1.0f), tint, 0.35f) * (sky ? sky->ambient : options_.ambient);
     const Vector3 sunColor = sky ? lights_.sunColor * sky->sunTint : lights_.sunColor;
-    for (GlShader* s : {&lit_, &shadowed_}) {
+    for (GlShader* s : {&lit_}) {
         s->Use();
         s->Set("uViewProj", viewProj);
-        s->Set("uLightViewProj", lightViewProj);
         s->Set("uCameraPos", camPos);
         s->Set("uSunDir", lights_.sunDirection);
         s->Set("uSunColor", sunColor);
@@ -684,10 +697,6 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
             s->Set(("uPointRange" + idx).c_str(), lights_.pointRange[i]);
         }
     }
-    shadowed_.Use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
-    shadowed_.Set("uShadowMap", 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -702,11 +711,16 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
         }
     };
     lit_.Use();
+    // Every opaque pixel marks in the stencil whether it shows a floor that takes shadows (1).
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawAll(plain);
-    if (!shadowed.empty()) {
-        shadowed_.Use();
-        drawAll(shadowed);
-    }
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    drawAll(floors);
+    glDisable(GL_STENCIL_TEST);
+    DrawShadows(viewProj);
+    lit_.Use();
     if (sky) DrawSky(*sky, viewProj, camPos);
     if (!blended.empty() || !added.empty()) {
         lit_.Use();
@@ -723,7 +737,6 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
     glFrontFace(GL_CCW);
 }
 

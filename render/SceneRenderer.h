@@ -2,14 +2,15 @@
 // Draws the 3D scene: every active camera in depth order (viewport rect, clear flags,
 // culling mask by object layer), every drawable of the scene's RenderList it sees (mesh
 // renderers, mesh batches, particle bursts), lit by the first active directional light (its
-// intensity drives the photographers' flashes) with a shadow map fitted around what the camera
-// looks at, up to four point lights, and a sky and ground ambient tinted by the camera's
-// background colour.
+// intensity drives the photographers' flashes), up to four point lights, and a sky and ground
+// ambient tinted by the camera's background colour. Shadows fall on the floors (drawables that
+// take shadows, lying flat): each caster is flattened along the light onto the highest floor
+// below it and darkens the floor's pixels there once.
 //
 // Built for software rasterisers: light is worked out per vertex (the low-poly shapes are
-// shaded by face anyway), so most pixels cost one interpolation; only shadow receivers look up
-// the shadow map per pixel. Copies of one mesh are drawn with one instanced call, and whatever
-// lies outside a camera's view (or the light's, for shadows) is left out before anything is sent.
+// shaded by face anyway), so most pixels cost one interpolation, and shadows need neither a
+// second render target nor a lookup per pixel. Copies of one mesh are drawn with one instanced
+// call, and whatever lies outside a camera's view is left out before anything is sent.
 
 #include <string>
 #include <vector>
@@ -30,8 +31,7 @@ namespace render {
 
 struct SceneRenderOptions {
     bool shadows = true;
-    int shadowMapSize = 512;
-    float shadowDistance = 20.0f;  // world units covered by the shadow map around the view
+    float shadowDistance = 30.0f;  // casters farther than this from the camera cast none
     float ambient = 0.42f;         // sky light strength
 };
 
@@ -76,6 +76,11 @@ private:
         uint32_t layerBit = 1;
         eng::Vector3 centre{0.0f};
         float radius = 0.0f;
+        // A floor takes shadows and lies flat: its top's height and its reach across (x, z).
+        bool floor = false;
+        float top = 0.0f;
+        eng::Vector2 reach{0.0f};
+        eng::Vector2 middle{0.0f};
         mutable float sortKey = 0.0f;  // per camera
     };
     struct Lights {
@@ -100,7 +105,9 @@ private:
     void CollectBursts(const eng::Scene& scene, const eng::Quaternion& facing);
     void DrawCamera(const eng::Camera& camera, int width, int height, GLint targetFbo, const SkyRule* sky);
     void DrawSky(const SkyRule& sky, const eng::Matrix4& viewProj, const eng::Vector3& cameraPos);
-    bool ShadowPass(const eng::Camera& camera, uint32_t mask, eng::Matrix4& lightViewProj);
+    // The casters' flattened copies for this camera (appended to the instance data) and their draws.
+    void PrepareShadows(const eng::Camera& camera, const eng::Matrix4& viewProj);
+    void DrawShadows(const eng::Matrix4& viewProj);
     void DrawLines(const std::vector<eng::DebugLine>& lines, const eng::Matrix4& viewProj);
     // Appends runs of the items (already in draw order) to the instance data and draws list.
     void Batch(const std::vector<const Item*>& items, std::vector<Draw>& draws, bool split);
@@ -108,9 +115,8 @@ private:
     void Issue(const Draw& d);
 
     SceneRenderOptions options_;
-    GlShader lit_;        // vertex-lit
-    GlShader shadowed_;   // vertex-lit, the sun's part shadowed per pixel
-    GlShader depth_;
+    GlShader lit_;         // vertex-lit
+    GlShader flatShadow_;  // casters flattened onto a floor
     GlShader sky_;
     GlShader lines_;
     GLuint skyVao_ = 0;
@@ -119,9 +125,10 @@ private:
     std::vector<SkyRule> skies_;
     std::vector<const SkyRule*> activeSkies_;  // this frame's rules that hold
     MeshCache meshes_;
-    ShadowMap shadow_;
     std::vector<Item> items_;
-    std::vector<const Item*> opaque_, opaqueShadowed_, transparent_, additive_, casters_;
+    std::vector<const Item*> opaque_, receivers_, transparent_, additive_, casters_;
+    std::vector<Draw> shadowDraws_;
+    std::vector<float> shadowFloors_;   // the floor height of each shadow draw
     std::vector<float> instanceData_;  // per copy: model matrix, colour, parameters
     Lights lights_;
     SceneRenderStats stats_;

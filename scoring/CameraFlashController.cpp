@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Renderable.h"
+#include "engine/scene/Scene.h"
 
 void CameraFlashController::Update() {
     eng::Light* light = directionalLight.get();
@@ -14,13 +16,20 @@ void CameraFlashController::Update() {
             timeUntilFlashEnds = 0.0f;
             if (light) light->intensity = regularIntensity;
         }
+        EndGlare();
+        glaresFound_ = false;  // the next level has its own photographers
         return;
     }
+    if (!glaresFound_) FindGlares();
     if (!light && !warnedLight_) {
         warnedLight_ = true;
         eng::Log::Warning("CameraFlashController: no light to flash");
     }
     const float dt = time().deltaTime;
+    if (glareLeft_ > 0.0f) {
+        glareLeft_ -= dt;
+        if (glareLeft_ <= 0.0f) EndGlare();
+    }
 
     if (timeUntilFlashEnds > 0.0f) {
         timeUntilFlashEnds -= dt;
@@ -42,7 +51,33 @@ void CameraFlashController::Update() {
             timeUntilNextFlash = eng::RandomReal(minDelay, maxDelay);
             if (SoundController* sound = soundCont.get()) sound->Camera(1.0f);
         }
+        Glare();
     }
+}
+
+void CameraFlashController::FindGlares() {
+    glaresFound_ = true;
+    glares_.clear();
+    nextGlare_ = 0;
+    for (eng::Object* parent : scene().FindAllWithTag(glareTag))
+        for (const auto& child : parent->children()) glares_.emplace_back(child.get());
+}
+
+void CameraFlashController::Glare() {
+    EndGlare();
+    if (glares_.empty()) return;
+    // In turn, not at random: the game's random numbers stay the game's.
+    eng::Object* glare = glares_[nextGlare_++ % glares_.size()].get();
+    if (!glare) return;
+    glare->SetActive(true);
+    litGlare_ = eng::Ref<eng::Object>(glare);
+    glareLeft_ = glareSeconds;
+}
+
+void CameraFlashController::EndGlare() {
+    if (eng::Object* glare = litGlare_.get()) glare->SetActive(false);
+    litGlare_.Reset();
+    glareLeft_ = 0.0f;
 }
 
 void CameraFlashController::ChangeModes(bool fast) {

@@ -1,11 +1,17 @@
 #pragma once
-// The photographers' flashes: pulses a light at random intervals, faster after a good pose.
+// The photographers' flashes: pulses a light at random intervals, faster after a good pose, and
+// lights one of the photographers' flash glares at each flash (the children of the objects tagged
+// glareTag in the level on show, taken in turn).
+
+#include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace eng {
 class Light;
+class Object;
 }  // namespace eng
 
 class SoundController;
@@ -26,11 +32,23 @@ public:
     bool fastMode = false;
     float timeUntilFlashEnds = 0.0f;
     float timeUntilNextFlash = 0.0f;
+    std::string glareTag = "FlashGlare";  // parents of the glares, found when the flashes start
+    float glareSeconds = 0.08f;           // a glare shows this long, however short the flash
+
 
     // --- Feedback and crowd effects (CameraFlashController.cpp) ---
     void Update() override;
     void ChangeModes(bool fast);
 
 private:
+    void FindGlares();
+    void Glare();
+    void EndGlare();
+
     bool warnedLight_ = false;
+    bool glaresFound_ = false;
+    std::vector<eng::Ref<eng::Object>> glares_;
+    size_t nextGlare_ = 0;
+    eng::Ref<eng::Object> litGlare_;
+    float glareLeft_ = 0.0f;
 };

@@ -1,0 +1,80 @@
+// A gallery of every named mesh drawn in a grid (render-screenshots/mesh_gallery.png), where
+// every cell shows its mesh.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Renderable.h"
+#include "engine/scene/Scene.h"
+#include "render/FrontEnd.h"
+#include "render/MeshShapes.h"
+
+namespace {
+
+using eng::Vector3;
+
+TEST(NamedMeshes, AGalleryShowsEveryOne) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    render::FrontEnd fe;
+    render::FrontEndOptions o;
+    o.width = 960;
+    o.height = 960;
+    o.vsync = false;
+    o.title = "mesh gallery";
+    if (!fe.Open(o)) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here";
+    eng::Scene scene;
+    eng::Object& camObj = scene.CreateObject("Camera");
+    camObj.SetPosition(Vector3(0.0f, 7.0f, -13.0f));
+    camObj.LookAt(Vector3(0.0f, 0.0f, 0.0f));
+    auto* cam = camObj.AddComponent<eng::Camera>();
+    cam->backgroundColor = eng::Vector4(0.3f, 0.32f, 0.38f, 1.0f);
+    eng::Object& sun = scene.CreateObject("Sun");
+    sun.SetRotation(eng::EulerDegrees(40.0f, 30.0f, 0.0f));
+    sun.AddComponent<eng::Light>()->shadows = false;
+    const std::vector<std::string>& names = render::NamedMeshNames();
+    const int columns = 8;
+    std::vector<Vector3> spots;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int cx = int(i) % columns, cy = int(i) / columns;
+        const Vector3 at(-1.6f * (float(cx) - float(columns - 1) * 0.5f), 4.0f - 1.6f * float(cy), 0.0f);
+        eng::Object& o = scene.CreateObject(names[i]);
+        o.SetPosition(at);
+        o.SetRotation(eng::EulerDegrees(0.0f, 200.0f, 0.0f));
+        auto* mr = o.AddComponent<eng::MeshRenderer>();
+        mr->shape = eng::PrimitiveShape::Mesh;
+        mr->meshName = names[i];
+        mr->size = Vector3(1.2f);
+        mr->material.color = eng::Vector4(0.85f, 0.3f, 0.4f, 1.0f);
+        spots.push_back(at);
+    }
+    fe.Render(scene);
+    const std::filesystem::path dir = std::filesystem::path(CATWALK_BINARY_DIR) / "render-screenshots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(fe.SaveScreenshot((dir / "mesh_gallery.png").string()));
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(fe.ReadPixels(rgba, w, h));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Vector3 p = cam->WorldToScreenPoint(spots[i], float(w), float(h));
+        int changed = 0;
+        for (int y = int(p.y) - 25; y < int(p.y) + 25; ++y)
+            for (int x = int(p.x) - 25; x < int(p.x) + 25; ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const uint8_t* px = &rgba[(size_t(h - 1 - y) * size_t(w) + size_t(x)) * 4];
+                const float d = std::abs(px[0] / 255.0f - 0.3f) + std::abs(px[1] / 255.0f - 0.32f) + std::abs(px[2] / 255.0f - 0.38f);
+                changed += d > 0.1f ? 1 : 0;
+            }
+        EXPECT_GT(changed, 60) << names[i];
+    }
+}
+
+}  // namespace
