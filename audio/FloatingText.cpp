@@ -1,6 +1,7 @@
 #include "audio/FloatingText.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "audio/Autodestruct.h"
 #include "engine/core/Time.h"
@@ -22,25 +23,81 @@ void FloatingText::Awake() {
     SetAlpha(object(), 0.0f);
 }
 
+const eng::Camera* FloatingText::Camera() const {
+    const eng::Camera* cam = camera.get();
+    if (!cam || !cam->isActiveAndEnabled()) cam = scene().FindFirstOfType<eng::Camera>();
+    return cam;
+}
+
 void FloatingText::LateUpdate() {
     const float dt = time().deltaTime;
     age_ += dt;
-    eng::Object& self = object();
-    self.Translate(eng::Vector3(0.0f, riseSpeed * dt, 0.0f));
-
-    const eng::Camera* cam = camera.get();
-    if (!cam || !cam->isActiveAndEnabled()) cam = scene().FindFirstOfType<eng::Camera>();
-    auto* rect = self.GetComponent<eng::RectTransform>();
-    if (!cam || !rect) return;
-    const eng::Vector2 screen = eng::Canvas::ScreenSizeOf(&scene());
-    const eng::Vector3 p = cam->WorldToScreenPoint(self.position(), screen.x, screen.y);
-    if (p.z <= 0.0f) {  // behind the camera
-        SetAlpha(self, 0.0f);
-        return;
-    }
-    rect->SetPivotScreenPosition(eng::Vector2(p.x, p.y));
+    object().Translate(eng::Vector3(0.0f, riseSpeed * dt, 0.0f));
+    if (laidOutFrame_ != time().frameCount) LayOutStack();
     const float left = lifetime - age_;
-    SetAlpha(self, fadeTime > 0.0f ? std::clamp(left / fadeTime, 0.0f, 1.0f) : 1.0f);
+    if (shown_.width() > 0.0f) SetAlpha(object(), fadeTime > 0.0f ? std::clamp(left / fadeTime, 0.0f, 1.0f) : 1.0f);
+}
+
+void FloatingText::Stack(std::vector<Slot>& slots, eng::Vector2 screen, float top, float gap) {
+    float floor = -1e30f;  // the top of the text below (the newer one)
+    for (Slot& s : slots) {
+        const eng::Vector2 half = s.size * 0.5f;
+        eng::Vector2 c = s.wanted;
+        // Inside the screen from side to side; a text wider than the screen is centred.
+        c.x = half.x * 2.0f >= screen.x ? screen.x * 0.5f : std::clamp(c.x, half.x, screen.x - half.x);
+        c.y = std::max(c.y, half.y);
+        c.y = std::max(c.y, floor + gap + half.y);
+        s.fits = c.y + half.y <= top;
+        if (!s.fits) c.y = std::max(half.y, top - half.y);
+        s.centre = c;
+        floor = c.y + half.y;
+    }
+}
+
+void FloatingText::LayOutStack() {
+    eng::Object* parent = object().parent();
+    std::vector<FloatingText*> texts;
+    if (parent) {
+        for (const auto& child : parent->children())
+            if (!child->IsDestroyed() && child->activeInHierarchy())
+                if (auto* t = child->GetComponent<FloatingText>()) texts.push_back(t);
+    } else {
+        texts.push_back(this);
+    }
+    std::reverse(texts.begin(), texts.end());  // newest first: copies join as the last child
+    const eng::Vector2 screen = eng::Canvas::ScreenSizeOf(&scene());
+    std::vector<Slot> slots;
+    std::vector<FloatingText*> placed;
+    for (FloatingText* t : texts) {
+        t->laidOutFrame_ = time().frameCount;
+        t->shown_ = eng::Rect();
+        const eng::Camera* cam = t->Camera();
+        auto* rect = t->object().GetComponent<eng::RectTransform>();
+        if (!cam || !rect) continue;
+        const eng::Vector3 p = cam->WorldToScreenPoint(t->object().position(), screen.x, screen.y);
+        if (p.z <= 0.0f) {  // behind the camera
+            SetAlpha(t->object(), 0.0f);
+            continue;
+        }
+        rect->SetPivotScreenPosition(eng::Vector2(p.x, p.y));
+        const eng::Rect r = rect->screenRect();
+        Slot s;
+        s.wanted = r.center();
+        s.size = r.size();
+        slots.push_back(s);
+        placed.push_back(t);
+    }
+    Stack(slots, screen, screen.y * (1.0f - std::clamp(topMargin, 0.0f, 0.9f)), gap);
+    for (size_t i = 0; i < placed.size(); ++i) {
+        FloatingText* t = placed[i];
+        auto* rect = t->object().GetComponent<eng::RectTransform>();
+        const eng::Vector2 pivot = rect->pivotScreenPosition();
+        const eng::Vector2 shift = slots[i].centre - (rect->screenRect().center());
+        rect->SetPivotScreenPosition(pivot + shift);
+        t->shown_ = rect->screenRect();
+        // Pushed out at the top: the newer texts take its place.
+        if (!slots[i].fits && t->age_ < t->lifetime - t->fadeTime * 0.3f) t->age_ = t->lifetime - t->fadeTime * 0.3f;
+    }
 }
 
 eng::Object& FloatingText::BuildTemplate(eng::Scene& scene, eng::Camera* camera, float lifetime) {

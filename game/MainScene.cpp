@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/BoneDebug.h"
 #include "audio/FloatingText.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundController.h"
+#include "audio/iOSController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -38,6 +40,7 @@
 #include "runway/LevelLoader.h"
 #include "runway/PlayerController.h"
 #include "runway/PoseScreen.h"
+#include "runway/PoseStyles.h"
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
@@ -266,7 +269,8 @@ void AddShows(eng::Scene& scene, MainScene& ms) {
                         mesh->material.color = showLook.carpet;
                         mesh->castShadows = false;
                     }
-            BuildShowSet(scene, level->object(), waypoints, FloorWidthOf(*level), WaterOf(*level), showLook);
+            BuildShowSet(scene, level->object(), waypoints, FloorWidthOf(*level), WaterOf(*level), showLook,
+                         ms.templates ? ms.templates->Find(TemplateLibrary::kConfettiEffect) : nullptr);
             AudienceController::StandLook stand;
             stand.floorY = (waypoints.empty() ? 0.0f : waypoints.front().y) - show_set::kFloorDrop;
             stand.risers = showLook.stands;
@@ -314,6 +318,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     // --- controllers: the hub first, so its start-up is the first Start of the first frame.
     eng::Object& gcObj = scene.CreateObject("GameController");
     GameController& gc = *gcObj.AddComponent<GameController>();
+    gcObj.AddComponent<iOSController>();  // finds the controller; nothing else in this build
     gc.services = services;
     ms.gameCont = &gc;
     eng::Ref<GameController> gcRef(&gc);
@@ -379,6 +384,16 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     PlayerController& pc = *player.AddComponent<PlayerController>();
     ms.playerCont = &pc;
     ms.mainCamera->player = RefTo(&player);
+    // The skeleton over the picture, when the desktop's debug overlay is on (F3).
+    if (eng::Object* rig = player.FindDescendant(eng::kRigRootName)) {
+        auto* bones = rig->AddComponent<BoneDebug>();
+        bones->color = eng::Vector4(0.3f, 1.0f, 0.9f, 1.0f);
+        bones->length = 0.08f;
+    }
+    // Confetti from the pose spot's cannons as she strikes her pose.
+    pc.onPoseGraded.Subscribe([&scene](const PlayerController::PoseGrade&) {
+        if (ShowCannons* cannons = scene.FindFirstOfType<ShowCannons>()) cannons->Fire(1.5f);
+    });
 
     eng::Object& successFx = scene.CreateObject("SuccessFX", &player);
     successFx.SetActive(false);
@@ -399,7 +414,9 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& feedbackCanvas = scene.CreateObject("FeedbackCanvas");
     feedbackCanvas.AddComponent<eng::RectTransform>();
     feedbackCanvas.AddComponent<eng::Canvas>()->sortingOrder = -1;
-    feedbackCanvas.AddComponent<eng::CanvasScaler>()->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    auto* feedbackScaler = feedbackCanvas.AddComponent<eng::CanvasScaler>();
+    feedbackScaler->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    feedbackScaler->matchWidthOrHeight = 1.0f;  // the same share of the screen's height in any shape
     fb.textParent = RefTo(&feedbackCanvas);
 
     ms.catchCont = scene.CreateObject("CatchableController").AddComponent<CatchableController>();
@@ -541,6 +558,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ConnectPoseScreen(pose, pc);  // gestureTextResult, drawDetector, results and the countdown's end
     // The runner's own patterns until the level data names the location's.
     pc.gesturePatterns = LoadGesturePatterns({"london_0", "london_1", "london_2"});
+    pc.poseStyles = LoadPoseStyles("ModelPoses");  // each pattern's own pose
     pc.recognizer = ms.recognizer;
     pc.ps_Explosion2 = RefTo(lib.Find(TemplateLibrary::kExplosionEffect));
     pc.ps_waterSplash = RefTo(lib.Find(TemplateLibrary::kWaterSplashEffect));

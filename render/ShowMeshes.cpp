@@ -830,6 +830,16 @@ MeshData Apple() {
     return b.Fit();
 }
 
+// A confetti cannon: a tube on a short mount, pointing along +z.
+MeshData ConfettiCannon() {
+    Builder b;
+    b.Cyl({0, 0, 0.05f}, 0.2f, 0.2f, kDark, 10, {90, 0, 0});
+    b.Cyl({0, 0, 0.55f}, 0.16f, 0.9f, Tint(), 12, {90, 0, 0});
+    b.Ring({0, 0, 1.0f}, 0.16f, 0.05f, Own(1.0f, 0.85f, 0.3f), {90, 0, 0}, 14);
+    b.Ring({0, 0, 0.4f}, 0.165f, 0.04f, Own(1.0f, 0.85f, 0.3f), {90, 0, 0}, 14);
+    return b.Fit();
+}
+
 // A light bulb for rows of lights: eight faces (drawn unlit, so its normals hardly matter).
 MeshData Bulb() {
     MeshData m;
@@ -885,6 +895,7 @@ const std::map<std::string, Maker, std::less<>>& Makers() {
         {"LouvrePyramid", LouvrePyramid},
         {"Haussmann", Haussmann},
         {"Bulb", Bulb},
+        {"ConfettiCannon", ConfettiCannon},
         {"Heart", Heart},
         {"Crown", Crown},
         {"Apple", Apple},

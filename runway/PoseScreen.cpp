@@ -36,8 +36,30 @@ constexpr const char* kScreenAnimator = R"({
 // The authored length of the countdown; the runner's speed makes it last the level's pose time.
 constexpr float kCountdownSeconds = 10.0f;
 
+// Where the parts go: the close-up shows the model whole in the lower half of a tall screen and
+// in the middle of a wide one, so the drawing (on its darkened backdrop) takes the free space
+// above her, or beside her, below the HUD; the words and the countdown keep to the edges.
+struct Region {
+    eng::Vector2 min, max;  // anchors, fractions of the screen
+};
+struct PoseLayout {
+    Region shade, area, text;
+};
+constexpr PoseLayout kTall{{{0.0f, 0.47f}, {1.0f, 0.835f}}, {{0.04f, 0.49f}, {0.96f, 0.77f}}, {{0.05f, 0.775f}, {0.95f, 0.83f}}};
+constexpr PoseLayout kWide{{{0.0f, 0.0f}, {0.45f, 0.76f}}, {{0.03f, 0.04f}, {0.42f, 0.66f}}, {{0.02f, 0.67f}, {0.43f, 0.75f}}};
+
+void Anchor(eng::RectTransform* rt, const Region& r) {
+    if (!rt) return;
+    rt->anchorMin = r.min;
+    rt->anchorMax = r.max;
+    rt->pivot = eng::Vector2(0.5f);
+    rt->anchoredPosition = eng::Vector2(0.0f);
+    rt->sizeDelta = eng::Vector2(0.0f);
+}
+
 // Carries the screen's animations over to what is drawn: the text's bounce, the countdown's fill
-// and the screen's fade. The clip player and the animator only keep values; this applies them.
+// and the screen's fade, and lays the screen out for the screen's shape. The clip player and the
+// animator only keep values; this applies them.
 class PoseScreenLook : public eng::Component {
 public:
     eng::Ref<eng::Animator> screenAnimator;
@@ -45,8 +67,24 @@ public:
     eng::Ref<eng::ClipPlayer> textAnimation;
     eng::Ref<eng::ClipPlayer> countdown;
     eng::Ref<eng::Image> fill;
+    eng::Ref<eng::RectTransform> shade, area, text;
+
+    void Arrange() {
+        const eng::Vector2 screen = eng::Canvas::ScreenSizeOf(&scene());
+        const bool wide = screen.x > screen.y * 1.05f;
+        if (laidOut_ && wide == wide_) return;
+        laidOut_ = true;
+        wide_ = wide;
+        const PoseLayout& l = wide ? kWide : kTall;
+        Anchor(shade.get(), l.shade);
+        Anchor(area.get(), l.area);
+        Anchor(text.get(), l.text);
+    }
+
+    void OnEnable() override { Arrange(); }
 
     void Update() override {
+        Arrange();
         if (eng::ClipPlayer* text = textAnimation.get()) {
             const float s = text->Sample("scale", 1.0f);
             text->object().SetLocalScale(eng::Vector3(s, s, 1.0f));
@@ -73,6 +111,10 @@ public:
             g->alpha = alpha;
         }
     }
+
+private:
+    bool laidOut_ = false;
+    bool wide_ = false;
 };
 
 eng::AnimationClip HooplaClip() {
@@ -104,23 +146,32 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
         screen.AddComponent<eng::Animator>(eng::AnimatorController::FromJson(kScreenAnimator, "PoseScreen"));
     auto* group = screen.AddComponent<eng::CanvasGroup>();
 
-    eng::Label& text = Text(scene, screen, "GestureText", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -300.0f),
-                            eng::Vector2(900.0f, 100.0f), "", 60.0f);
-    text.bold = true;
-    parts.resultText = &text;
-    parts.textAnimation = text.object().AddComponent<eng::ClipPlayer>();
-    parts.textAnimation->AddClip(HooplaClip());
+    // The darkened backdrop the drawing stands on.
+    eng::Object& shade = scene.CreateObject("Backdrop", &screen);
+    auto* shadeRect = shade.AddComponent<eng::RectTransform>();
+    auto* shadeImage = shade.AddComponent<eng::Image>();
+    shadeImage->color = eng::Vector4(0.03f, 0.02f, 0.07f, 0.62f);
+    shadeImage->raycastTarget = false;
 
     // The drawing area takes the finger; its faint backing shows where to draw.
     eng::Object& area = scene.CreateObject("DrawArea", &screen);
-    area.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f), eng::Vector2(0.0f, -100.0f),
-                                                   eng::Vector2(800.0f, 800.0f));
-    area.AddComponent<eng::Image>()->color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.08f);
+    auto* areaRect = area.AddComponent<eng::RectTransform>();
+    area.AddComponent<eng::Image>()->color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.07f);
+
+    // The pattern to copy, as a guide in the middle of the area, under the stroke.
+    eng::Object& pattern = scene.CreateObject("PatternDraw", &area);
+    pattern.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(60.0f), eng::Vector2(-60.0f));
+    parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
+    parts.patternDraw->thickness = 10.0f;
+    parts.patternDraw->markSize = 26.0f;
+    parts.patternDraw->color = eng::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+
     eng::Object& line = scene.CreateObject("Line", &area);
     line.AddComponent<eng::RectTransform>()->Stretch();
     auto* lineRenderer = line.AddComponent<eng::UILineRenderer>();
-    lineRenderer->thickness = 12.0f;
+    lineRenderer->thickness = 14.0f;
     lineRenderer->lineCaps = true;
+    lineRenderer->color = eng::Vector4(1.0f, 0.35f, 0.75f, 1.0f);
     auto* draw = area.AddComponent<DrawDetector>();
     draw->recognizer = std::move(recognizer);
     draw->line = eng::Ref<eng::UILineRenderer>(lineRenderer);
@@ -129,15 +180,16 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     draw->scoreToAccept = 0.695f;
     parts.drawDetector = draw;
 
-    eng::Object& pattern = scene.CreateObject("PatternDraw", &screen);
-    pattern.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -520.0f),
-                                                      eng::Vector2(260.0f, 260.0f));
-    parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
-    parts.patternDraw->thickness = 6.0f;
-    parts.patternDraw->markSize = 18.0f;
+    eng::Label& text = Text(scene, screen, "GestureText", eng::Vector2(0.5f, 0.0f), eng::Vector2(0.0f, 90.0f),
+                            eng::Vector2(900.0f, 120.0f), "", 60.0f);
+    text.bold = true;
+    parts.resultText = &text;
+    parts.textAnimation = text.object().AddComponent<eng::ClipPlayer>();
+    parts.textAnimation->AddClip(HooplaClip());
 
+    // The countdown in the lower right corner, clear of the HUD and of the model.
     eng::Object& timer = scene.CreateObject("PoseTimer", &screen);
-    timer.AddComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f), eng::Vector2(-140.0f, -140.0f),
+    timer.AddComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f, 0.0f), eng::Vector2(-120.0f, 120.0f),
                                                     eng::Vector2(180.0f, 180.0f));
     parts.timer = &timer;
     parts.countdown = timer.AddComponent<eng::ClipPlayer>();
@@ -168,6 +220,9 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     look->textAnimation = eng::Ref<eng::ClipPlayer>(parts.textAnimation);
     look->countdown = eng::Ref<eng::ClipPlayer>(parts.countdown);
     look->fill = eng::Ref<eng::Image>(parts.timerFill);
+    look->shade = eng::Ref<eng::RectTransform>(shadeRect);
+    look->area = eng::Ref<eng::RectTransform>(areaRect);
+    look->text = eng::Ref<eng::RectTransform>(text.object().GetComponent<eng::RectTransform>());
     return parts;
 }
 

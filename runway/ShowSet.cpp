@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "audio/Billboard.h"
+#include "audio/EventScript.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Object.h"
@@ -206,6 +209,38 @@ void BuildPressAndBackdrop(eng::Scene& scene, eng::Object& show, const std::vect
     }
 }
 
+void BuildCannons(eng::Scene& scene, eng::Object& show, const std::vector<Vector3>& pts, float w, float top,
+                  eng::Object* confetti) {
+    const Vector3 end = Flat(pts.back());
+    const Vector3 d = eng::Normalized(end - Flat(pts[pts.size() - 2]));
+    const Vector3 s(-d.z, 0.0f, d.x);
+    auto* group = show.AddComponent<ShowCannons>();
+    for (float side : {-1.0f, 1.0f}) {
+        eng::Object& cannon = scene.CreateObject(side < 0 ? "Cannon L" : "Cannon R", &show);
+        // On the catwalk's corners at the pose spot's end, leaning out over the crowd.
+        cannon.SetPosition(end + d * (w * 0.5f - 0.15f) + s * (side * (w * 0.5f - 0.15f)) + Vector3(0.0f, top, 0.0f));
+        cannon.SetRotation(eng::LookRotation(Vector3(0.0f, 1.0f, 0.0f) + s * (side * 0.35f) - d * 0.25f, d));
+        auto* mesh = cannon.AddComponent<eng::MeshRenderer>();
+        mesh->shape = eng::PrimitiveShape::Mesh;
+        mesh->meshName = "ConfettiCannon";
+        mesh->size = Vector3(0.22f, 0.22f, 0.5f);
+        mesh->offset = Vector3(0.0f, 0.0f, 0.25f);
+        mesh->material.color = Vector4(0.85f, 0.2f, 0.55f, 1.0f);
+        mesh->material.shininess = 0.6f;
+        mesh->castShadows = false;
+        auto* clips = cannon.AddComponent<eng::ClipPlayer>();
+        eng::AnimationClip fire;
+        fire.name = "Cannon_Fire";
+        fire.length = 0.5f;
+        fire.events.push_back({0.05f, "PlayParticle"});
+        clips->AddClip(fire);
+        auto* script = cannon.AddComponent<EventScript>();
+        script->par = eng::Ref<eng::Object>(confetti);
+        script->parOffset = (Vector3(0.0f, 1.0f, 0.0f) + s * (side * 0.35f) - d * 0.25f) * 0.45f;
+        group->cannons.emplace_back(&cannon);
+    }
+}
+
 void BuildPools(eng::Object& show, const std::vector<WaterPool>& pools, float top) {
     if (pools.empty()) return;
     eng::MeshBatch& water = Batch(show, eng::PrimitiveShape::Mesh, "Water", false, 0.95f);
@@ -216,8 +251,17 @@ void BuildPools(eng::Object& show, const std::vector<WaterPool>& pools, float to
 
 }  // namespace
 
+void ShowCannons::Fire(float delaySeconds) { StartRoutine(FireRoutine(delaySeconds)); }
+
+eng::Routine ShowCannons::FireRoutine(float delaySeconds) {
+    co_await eng::Wait(delaySeconds);
+    for (const auto& ref : cannons)
+        if (eng::Object* c = ref.get())
+            if (auto* clips = c->GetComponent<eng::ClipPlayer>()) clips->Play("Cannon_Fire");
+}
+
 eng::Object& BuildShowSet(eng::Scene& scene, eng::Object& level, const std::vector<Vector3>& waypoints, float floorWidth,
-                          const std::vector<WaterPool>& pools, const ShowLook& look) {
+                          const std::vector<WaterPool>& pools, const ShowLook& look, eng::Object* confetti) {
     eng::Object& show = scene.CreateObject("Show", &level);
     if (waypoints.size() < 2) return show;
     float top = waypoints.front().y;
@@ -228,5 +272,6 @@ eng::Object& BuildShowSet(eng::Scene& scene, eng::Object& level, const std::vect
     BuildShowFloor(scene, show, waypoints, floorY, look);
     BuildPressAndBackdrop(scene, show, waypoints, w, top, floorY, look);
     BuildPools(show, pools, top);
+    BuildCannons(scene, show, waypoints, w, top, confetti);
     return show;
 }

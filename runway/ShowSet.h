@@ -4,7 +4,8 @@
 // falls off, in view of the camera), the photographers' pit and the backdrop at the far end,
 // the stage lights, and water pools where the level has water. Everything is drawn in a few
 // mesh batches under one object "Show" of the level; only the show floor has a collider. The
-// stands come from AudienceController::BuildStands, on the same show floor.
+// stands come from AudienceController::BuildStands, on the same show floor. Two confetti cannons
+// (ShowCannons) stand beside the pose spot.
 //
 //   BuildShowSet(scene, levelObject, waypoints, floorWidth, pools, location.show);
 
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace eng {
 class Object;
@@ -46,6 +50,20 @@ inline constexpr float kFloorDrop = 1.6f;
 inline constexpr const char* kFlashTag = "FlashGlare";
 }  // namespace show_set
 
-// Builds the object "Show" under the level object. waypoints are the runway's, in walking order.
+// The two confetti cannons beside the pose spot. Fire plays their "Cannon_Fire" clip after a
+// delay; the clip's event "PlayParticle" makes each cannon's EventScript shoot its confetti.
+class ShowCannons : public eng::Component {
+public:
+    std::vector<eng::Ref<eng::Object>> cannons;
+
+    void Fire(float delaySeconds);
+
+private:
+    eng::Routine FireRoutine(float delaySeconds);
+};
+
+// Builds the object "Show" under the level object. waypoints are the runway's, in walking order;
+// confetti is the cannons' effect template (none: the cannons shoot nothing).
 eng::Object& BuildShowSet(eng::Scene& scene, eng::Object& level, const std::vector<eng::Vector3>& waypoints,
-                          float floorWidth, const std::vector<WaterPool>& pools, const ShowLook& look);
+                          float floorWidth, const std::vector<WaterPool>& pools, const ShowLook& look,
+                          eng::Object* confetti = nullptr);

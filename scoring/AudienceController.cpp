@@ -178,6 +178,11 @@ AudienceController& AudienceController::BuildStands(eng::Scene& scene, eng::Obje
                     eng::Vector3 p = a + along * t + side * (s * distance);
                     p.y = 0.0f;
                     if (!clearOf(p, kClearance, kSeatGap)) continue;
+                    // Its own leg is the nearest: nobody sits with a runway at their back.
+                    bool nearer = false;
+                    for (size_t j = 0; j + 1 < waypoints.size() && !nearer; ++j)
+                        nearer = j != i && DistanceToSegment(p, waypoints[j], waypoints[j + 1]) < distance - 0.01f;
+                    if (nearer) continue;
                     seats.push_back(p);
                     const eng::Vector3 facing = -side * s;
                     const float yaw = glm::degrees(std::atan2(facing.x, facing.z));

@@ -43,6 +43,11 @@ struct LocationCase {
 };
 constexpr LocationCase kLocations[] = {
     {Loc::LOSANGELES, "losangeles", "Los Angeles"}, {Loc::NEWYORK, "newyork", "New York"}, {Loc::PARIS, "paris", "Paris"}};
+// London too, for what every location has alike (its look).
+constexpr LocationCase kEveryLocation[] = {{Loc::LONDON, "london", "London"},
+                                           {Loc::LOSANGELES, "losangeles", "Los Angeles"},
+                                           {Loc::NEWYORK, "newyork", "New York"},
+                                           {Loc::PARIS, "paris", "Paris"}};
 constexpr size_t kMinLevels = 7;
 constexpr size_t kBonusLevel = 3;
 
@@ -286,8 +291,8 @@ TEST(LocationContent, TheTitleDataRecordsMatchTheLevelFiles) {
 // ------------------------------------------------------------------ the look
 
 TEST(LocationContent, EveryLocationHasItsOwnSkyAndPropsClearOfItsRunways) {
-    std::vector<eng::Vector4> skies = {eng::Camera().backgroundColor};  // London's
-    for (const LocationCase& c : kLocations) {
+    std::vector<eng::Vector4> skies = {eng::Camera().backgroundColor};  // the plain look's
+    for (const LocationCase& c : kEveryLocation) {
         SCOPED_TRACE(c.folder);
         const auto look = ReadLook(c.folder);
         ASSERT_TRUE(look);
@@ -313,7 +318,7 @@ TEST(LocationContent, TheSkyIsTheShownLocationsWhicheverCameBefore) {
     const eng::Camera* cam = fx.gc().mainCamera->object().GetComponent<eng::Camera>();
     ASSERT_TRUE(cam);
     auto skyOf = [](Loc loc) {
-        for (const LocationCase& c : kLocations)
+        for (const LocationCase& c : kEveryLocation)
             if (c.loc == loc) return *ReadLook(c.folder)->sky;
         return eng::Camera().backgroundColor;
     };

@@ -162,6 +162,10 @@ TEST(AudienceControllerStands, SeatsLineEveryLegFacingItAndKeepOffTheRunway) {
     level.SetActive(true);  // seats the crowd
 
     ASSERT_GT(stands.crowdPos.size(), 60u);
+    // Every height of the tiers is used.
+    std::set<int> tiers;
+    for (const auto& seatRef : stands.crowdPos) tiers.insert(int(std::lround((seatRef->position().y - stand.floorY) / 0.3f)));
+    EXPECT_EQ(tiers.size(), 3u);
     EXPECT_EQ(stands.crowdObjects.size(), stands.crowdPos.size());
     // A chair under every seat, in the stands' own batch.
     const auto batches = stands.object().GetComponents<eng::MeshBatch>();
@@ -172,13 +176,15 @@ TEST(AudienceControllerStands, SeatsLineEveryLegFacingItAndKeepOffTheRunway) {
         const eng::Object& seat = *stands.crowdPos[i];
         const float distance = DistanceToLegs(seat.position(), waypoints);
         EXPECT_GE(distance, 1.8f - 1e-4f) << seat.name();
-        // It looks toward the runway: a step forward gets closer to it.
+        // It looks toward the runway, the nearest part of it: a step forward gets closer.
         const eng::Vector3 ahead = seat.position() + seat.forward() * 0.5f;
         EXPECT_LT(DistanceToLegs(ahead, waypoints), distance) << seat.name();
         EXPECT_EQ(seat.GetChild(0)->tag(), "Audience");
-        // Tiered: the rows further back sit higher, all on the show floor or above it.
-        EXPECT_GE(seat.position().y, stand.floorY - 1e-4f);
-        EXPECT_LE(seat.position().y, stand.floorY + 0.3f * ((distance - 2.3f) / 0.85f) + 0.01f) << seat.name();
+        // Tiered: three rows, each a step higher, the first on the show floor.
+        const float step = (seat.position().y - stand.floorY) / 0.3f;
+        EXPECT_NEAR(step, std::round(step), 1e-3f) << seat.name();
+        EXPECT_GE(std::round(step), 0.0f);
+        EXPECT_LE(std::round(step), 2.0f);
         // No two chairs in one place.
         for (size_t k = i + 1; k < stands.crowdPos.size(); ++k) {
             const eng::Vector3 d = stands.crowdPos[k]->position() - seat.position();
