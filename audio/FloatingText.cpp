@@ -102,8 +102,9 @@ void FloatingText::LayOutStack() {
 
 eng::Object& FloatingText::BuildTemplate(eng::Scene& scene, eng::Camera* camera, float lifetime) {
     eng::Object& root = scene.CreateTemplate("FeedbackText");
-    root.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f), eng::Vector2(0.0f),
-                                                   eng::Vector2(640.0f, 120.0f));
+    auto* rect = root.AddComponent<eng::RectTransform>();
+    rect->Place(eng::Vector2(0.5f), eng::Vector2(0.0f), eng::Vector2(640.0f, 120.0f));
+    rect->pivot = eng::Vector2(0.5f, 0.15f);  // the words stand on the point: over her head, not across her face
     root.AddComponent<eng::CanvasGroup>()->blocksRaycasts = false;
     auto* floating = root.AddComponent<FloatingText>();
     floating->camera = eng::Ref<eng::Camera>(camera);

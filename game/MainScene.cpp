@@ -365,8 +365,8 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     // under the pose pattern, and her upper body in view when she falls onto the show floor.
     ms.mainCamera->followDistance = 5.5f;
     ms.mainCamera->zoomSpeed = 0.08f;
-    ms.mainCamera->followDistancePose = 3.2f;
-    ms.mainCamera->cameraHeightPose = 3.3f;
+    ms.mainCamera->followDistancePose = 4.0f;
+    ms.mainCamera->cameraHeightPose = 3.5f;
 
     // --- the model
     auto modelController = LoadAnimator("Model");

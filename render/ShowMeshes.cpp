@@ -331,14 +331,17 @@ MeshData CrowdCutout() {
     Builder b;
     const Vector4 clothes[] = {Tint(), Own(0.2f, 0.3f, 0.6f), Own(0.85f, 0.85f, 0.82f), Own(0.55f, 0.12f, 0.2f),
                                Own(0.15f, 0.15f, 0.15f)};
+    const Vector4 trousers[] = {Own(0.12f, 0.12f, 0.16f), Own(0.3f, 0.26f, 0.22f), Own(0.1f, 0.14f, 0.3f)};
     for (int i = 0; i < 5; ++i) {
         const float x = -0.8f + 0.4f * float(i);
-        const float h = 1.55f + 0.12f * std::sin(float(i) * 2.3f);
+        const float h = 1.6f + 0.12f * std::sin(float(i) * 2.3f);
         const Look& look = kLooks[i % 4];
-        b.Box({x, h * 0.32f, 0}, {0.3f, h * 0.64f, 0.04f}, clothes[i]);
-        b.Box({x, h * 0.76f, 0}, {0.38f, 0.08f, 0.04f}, clothes[i]);
-        b.Cyl({x, h * 0.88f, 0}, 0.1f, 0.05f, look.skin, 10, {90, 0, 0});
-        b.Cyl({x, h * 0.93f, -0.01f}, 0.105f, 0.05f, look.hair, 10, {90, 0, 0});
+        const float hip = h * 0.5f, shoulder = h * 0.82f;
+        for (float dx : {-0.06f, 0.06f}) b.Box({x + dx, hip * 0.5f, 0}, {0.09f, hip, 0.03f}, trousers[i % 3]);
+        b.Box({x, (hip + shoulder) * 0.5f, 0}, {0.3f, shoulder - hip + 0.04f, 0.04f}, clothes[i]);
+        for (float dx : {-0.19f, 0.19f}) b.Box({x + dx, shoulder - 0.22f, 0.005f}, {0.07f, 0.46f, 0.03f}, clothes[i]);
+        b.Cyl({x, h * 0.91f, 0.0f}, 0.1f, 0.05f, look.skin, 10, {90, 0, 0});
+        b.Cyl({x, h * 0.95f, -0.01f}, 0.105f, 0.05f, look.hair, 10, {90, 0, 0});
     }
     return b.Fit();
 }

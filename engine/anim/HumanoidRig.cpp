@@ -186,18 +186,21 @@ Angles PoseMotion(float t, const RigGait& g) {
             a[HumanoidBone::UpperLegL].z = -3.0f * w;
             break;
         case PoseStyle::OverShoulder:
-            // Half turned away, a look back over the shoulder, one hand on the hip.
-            a[HumanoidBone::Hips].y = 55.0f * w;
-            a[HumanoidBone::Chest].y = 15.0f * w;
+            // The body half turned away above planted feet, a look back over the shoulder, one
+            // hand on the hip.
+            a[HumanoidBone::Hips].y = 35.0f * w;
+            a[HumanoidBone::UpperLegL].y = a[HumanoidBone::UpperLegR].y = -30.0f * w;
+            a[HumanoidBone::Spine].y = 15.0f * w;
+            a[HumanoidBone::Chest].y = 20.0f * w;
             a[HumanoidBone::Neck].y = -30.0f * w;
             a[HumanoidBone::Head].y = -35.0f * w;
             a[HumanoidBone::Head].z = 6.0f * w;
             RightHandOnHip(a, w);
             a[HumanoidBone::UpperArmL].z = -12.0f * w;
             a[HumanoidBone::UpperArmL].x = 15.0f * w;
-            a[HumanoidBone::UpperLegL].x = -8.0f * w;
-            a[HumanoidBone::LowerLegL].x = 18.0f * w;
-            a[HumanoidBone::FootL].x = 12.0f * w;
+            a[HumanoidBone::UpperLegL].x = -10.0f * w;
+            a[HumanoidBone::LowerLegL].x = 20.0f * w;
+            a[HumanoidBone::FootL].x = 14.0f * w;
             break;
         case PoseStyle::ArmsUp:
             // Both arms up in a V, chin up, up on one toe.

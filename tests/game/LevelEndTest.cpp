@@ -130,11 +130,11 @@ struct EndWorld {
     }
 
     RunwayLocation& Location(Loc loc) { return *ms().locations[static_cast<size_t>(loc)]; }
-    // Gives a location a copy of London's seven levels (bonus at 3), whatever content it has.
+    // Gives a location a copy of London's eight levels (bonus at 3), whatever content it has.
     void GiveLevels(Loc loc) {
         RunwayLocation& location = Location(loc);
         location.Levels = LoadLocationLevels(fx.scene(), location.object(), "london", ms().templates);
-        ASSERT_EQ(location.Levels.size(), 7u);
+        ASSERT_EQ(location.Levels.size(), 8u);
         // World Tour draws from every location's ordinary levels, as the scene builder lists them.
         gc().worldTourLevelList.clear();
         for (const RunwayLocation* l : ms().locations)
