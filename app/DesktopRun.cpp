@@ -20,6 +20,21 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // 60 frames a second
+
+// Waits for each frame's deadline in turn (FrameSchedule).
+class FramePacer {
+public:
+    void Wait() {
+        const auto now = Clock::now();
+        if (deadline_ == Clock::time_point()) deadline_ = now;
+        deadline_ = FrameSchedule::Next(deadline_, now, kFramePeriod);
+        if (Clock::now() < deadline_) std::this_thread::sleep_until(deadline_);
+    }
+
+private:
+    Clock::time_point deadline_{};
+};
 
 bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareMixer& mixer,
                 const DesktopRunOptions& options) {
@@ -68,7 +83,7 @@ public:
         ignored_.SetScreenSize(frontEnd_.width(), frontEnd_.height());
         // The interface is laid out for the window, so the bot's taps land where it shows them.
         runtime_.input().SetScreenSize(frontEnd_.width(), frontEnd_.height());
-        started_ = last_ = Clock::now();
+        started_ = Clock::now();
         runtime_.scene().AddSystem(this);
         return true;
     }
@@ -87,11 +102,7 @@ public:
         }
         frontEnd_.Render(scene);
         ++shown_;
-        if (paced_) {
-            const auto next = last_ + std::chrono::microseconds(16667);
-            if (Clock::now() < next) std::this_thread::sleep_until(next);
-        }
-        last_ = Clock::now();
+        if (paced_) pacer_.Wait();
         if (shown_ == options_.frames) Finish();
     }
 
@@ -109,13 +120,22 @@ private:
     render::FrontEnd frontEnd_;
     eng::Input ignored_;
     bool paced_ = false;
+    FramePacer pacer_;
     int64_t shown_ = 0;
-    Clock::time_point started_, last_;
+    Clock::time_point started_;
 };
 
 }  // namespace
 
 bool DesktopAvailable() { return render::FrontEnd::DisplayAvailable(); }
+
+FrameSchedule::Clock::time_point FrameSchedule::Next(Clock::time_point lastDeadline, Clock::time_point now,
+                                                     Clock::duration period) {
+    const Clock::time_point next = lastDeadline + period;
+    // Far behind (a stall, a window being dragged): no rush of frames to catch up.
+    if (now > next + period) return now;
+    return next;
+}
 
 int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRunOptions& options,
                const std::function<bool()>& perFrame) {
@@ -128,6 +148,10 @@ int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRun
     const auto started = Clock::now();
     auto last = started;
     int64_t frame = 0;
+    // An offscreen window is drawn as fast as it goes; a shown one keeps to 60 frames a second
+    // even where the swap does not wait for the display (Xvfb).
+    const bool paced = frontEnd.videoDriver() != "offscreen";
+    FramePacer pacer;
     while (frontEnd.PumpEvents(input)) {
         if (perFrame && !perFrame()) break;
         const auto now = Clock::now();
@@ -136,6 +160,7 @@ int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRun
         runtime.Step(options.realTime ? dt : 0.0f);
         frontEnd.Render(runtime.scene());
         if (++frame == options.frames) break;
+        if (paced) pacer.Wait();
     }
     WriteScreenshot(frontEnd, options.screenshot);
     LogFrameRate(frame, started);

@@ -3,6 +3,9 @@
 // level select (turns, jumps, the pose, the next level's curtain). Arguments: window width,
 // height, shadows on (1) or off (0). "fps" is frames per second of wall time.
 //
+// A modest machine is the target: software GL (Mesa's llvmpipe) drawing with two rasteriser
+// threads, as LP_NUM_THREADS=2 asks; set LP_NUM_THREADS to measure with another number.
+//
 //   SDL_VIDEODRIVER=offscreen bench_render_frame          (EGL on Mesa: llvmpipe without a GPU)
 //   xvfb-run -a -s '-screen 0 1280x1024x24' bench_render_frame
 
@@ -85,6 +88,7 @@ private:
 void BM_GameFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("LP_NUM_THREADS", "2", 0);  // read by Mesa when the context is made
     render::FrontEnd fe;
     render::FrontEndOptions o;
     o.width = int(state.range(0));
@@ -121,15 +125,15 @@ void BM_GameFrame(benchmark::State& state) {
         fe.Render(g.scene());
     }
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.SetLabel(fe.videoDriver() + ", " + fe.glDescription());
+    state.SetLabel(fe.videoDriver() + ", " + fe.glDescription() + ", LP_NUM_THREADS=" + std::getenv("LP_NUM_THREADS"));
 }
 
 BENCHMARK(BM_GameFrame)
     ->ArgNames({"w", "h", "shadows"})
-    ->Args({540, 960, 1})
     ->Args({1280, 720, 1})
-    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
     ->Args({1280, 720, 0})
+    ->Args({540, 960, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(5.0)
     ->UseRealTime();

@@ -296,6 +296,8 @@ TEST(LevelEnd, ProgressionSkipsTheBonusLevelAndEndsTwoLevelsBeforeTheList) {
         {"2 skips the bonus", 7, 2, -1, 4},
         {"4 -> 5", 7, 4, -1, 5},
         {"5 ends seven levels", 7, 5, 0, -1},
+        {"5 -> 6, the finale, of eight", 8, 5, -1, 6},
+        {"6 ends eight levels: the last is the World Tour's", 8, 6, 0, -1},
         {"six levels end at 4", 6, 2, 0, -1},
     };
     for (const Case& c : cases) {
@@ -355,7 +357,7 @@ TEST(LocationBonus, WithAVideoThePlayerIsAskedFirstAndTheRewardStartsTheBonus) {
     EndWorld w;
     GameController& gc = w.gc();
     ASSERT_TRUE(gc.showAds);  // the simulated network always has a video
-    w.Play(Loc::LONDON, 5);
+    w.Play(Loc::LONDON, 6);  // the location's last level in the one-city run
     w.Win();
     EXPECT_FALSE(w.CurtainShown());
     PopupWindowGUI* popup = w.Popup("Great job!");
@@ -379,7 +381,7 @@ TEST(LocationBonus, FirstNewYorkCompletionIsReadyWithoutATimerAndSchedulesNothin
     gc.playerData.locationCompletedDateTime[2] = hourAgo;  // granted recently: no matter for a first completion
     EXPECT_TRUE(gc.IsLocationCompletedBonusReady(2));
 
-    w.Play(Loc::NEWYORK, 5);
+    w.Play(Loc::NEWYORK, 6);
     w.Win();
     EXPECT_TRUE(gc.doingCompletedBonusLevel);
     EXPECT_EQ(gc.playerData.locationCompletedDateTime[2], eng::DateTime::UtcNow());
@@ -401,7 +403,7 @@ TEST(LocationBonus, ParisSchedulesItsNotificationBeforeDailiesAndWorldTourOpen) 
     gc.showAds = false;
     w.GiveLevels(Loc::PARIS);
     gc.playerData.lastLocationCompleted = 2;
-    w.Play(Loc::PARIS, 5);
+    w.Play(Loc::PARIS, 6);
     w.Win();
     EXPECT_TRUE(w.fx.log().Contains("Bonus level granted: scheduling the bonus-ready notification for PARIS super=True"));
     EXPECT_FALSE(gc.dailiesEnabled);
@@ -426,7 +428,7 @@ TEST(LocationBonus, ParisSchedulesItsNotificationBeforeDailiesAndWorldTourOpen) 
     clock.Set(eng::DateTime(2026, 3, 4, 12, 0, 0, 0, eng::DateTimeKind::Utc));
     gc.LocationCompletedContinue();
     w.fx.log().Clear();
-    w.Play(Loc::LONDON, 5);
+    w.Play(Loc::LONDON, 6);  // the location's last level in the one-city run
     w.Win();
     EXPECT_TRUE(w.fx.log().Contains("Bonus level granted: scheduling the bonus-ready notification for LONDON super=True"));
 }
@@ -557,7 +559,7 @@ TEST(LoseGame, ALostBonusLevelEndsTheLocationWithoutAGameOver) {
     EndWorld w(true);
     GameController& gc = w.gc();
     gc.showAds = false;
-    w.Play(Loc::LONDON, 5);
+    w.Play(Loc::LONDON, 6);  // the location's last level in the one-city run
     w.Win();
     ASSERT_TRUE(gc.doingCompletedBonusLevel);
     gc.playerData.bonusCoinz = 12;

@@ -1,5 +1,5 @@
 // A gallery of every named mesh drawn in a grid (render-screenshots/mesh_gallery.png), where
-// every cell shows its mesh.
+// every cell shows its mesh; and the particles of a burst.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "engine/scene/Scene.h"
 #include "render/FrontEnd.h"
 #include "render/MeshShapes.h"
+#include "render/Particles.h"
 
 namespace {
 
@@ -75,6 +76,46 @@ TEST(NamedMeshes, AGalleryShowsEveryOne) {
             }
         EXPECT_GT(changed, 60) << names[i];
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleBursts, WorkedOutFromTheirAgeAloneAndGoneAtTheirEnd) {
+    eng::ParticleBurst burst;
+    burst.look = eng::ParticleBurst::Look::Confetti;
+    burst.count = 30;
+    burst.lifetime = 1.0f;
+    burst.colors = {eng::Vector4(1, 0, 0, 1), eng::Vector4(0, 0, 1, 1)};
+    const Vector3 at(1.0f, 2.0f, 3.0f);
+    auto evaluate = [&](float age, Vector3 where = Vector3(1.0f, 2.0f, 3.0f)) {
+        std::vector<render::Particle> out;
+        render::EvaluateBurst(burst, age, where, eng::kIdentityRotation, eng::kIdentityRotation, out);
+        return out;
+    };
+    EXPECT_TRUE(evaluate(-0.1f).empty());
+    EXPECT_TRUE(evaluate(1.01f).empty());
+    const auto early = evaluate(0.05f);
+    EXPECT_EQ(early.size(), 30u);
+    // The same age gives the same picture; another place another pattern.
+    const auto again = evaluate(0.05f);
+    ASSERT_EQ(again.size(), early.size());
+    for (size_t i = 0; i < early.size(); ++i) EXPECT_EQ(early[i].transform, again[i].transform);
+    const auto elsewhere = evaluate(0.05f, at + Vector3(5.0f, 0.0f, 0.0f));
+    EXPECT_NE(Vector3(elsewhere[0].transform[3]) - Vector3(5.0f, 0.0f, 0.0f), Vector3(early[0].transform[3]));
+    // Thrown up and out, then falling and fading.
+    float meanRise = 0.0f;
+    for (const auto& p : evaluate(0.2f)) meanRise += p.transform[3].y - at.y;
+    EXPECT_GT(meanRise, 0.0f);
+    const auto late = evaluate(0.9f);
+    float alpha = 0.0f;
+    for (const auto& p : late) alpha = std::max(alpha, p.color.a);
+    EXPECT_LT(alpha, early[0].color.a);
+    EXPECT_LE(late.size(), early.size());
+    EXPECT_EQ(render::ParticleMeshName(burst.look), "FX_Confetti");
+    EXPECT_FALSE(render::BurstIsAdditive(burst.look));
+    EXPECT_TRUE(render::BurstIsAdditive(eng::ParticleBurst::Look::Glare));
 }
 
 }  // namespace

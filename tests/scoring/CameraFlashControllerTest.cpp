@@ -152,3 +152,43 @@ TEST(CameraFlashController, MutedSoundStillFlashes) {
     ASSERT_FALSE(flashes.empty());
     for (const auto& f : flashes) EXPECT_FLOAT_EQ(f.shutterGain, -1.0f);
 }
+
+TEST(CameraFlashController, EachFlashLightsOneGlareOfThePhotographersInTurnBriefly) {
+    FlashRig rig;
+    // The photographers' flash glares of the level on show, under a tagged parent.
+    eng::Object& pit = rig.scene.CreateObject("Flashes");
+    pit.SetTag(rig.flash->glareTag);
+    std::vector<eng::Object*> glares;
+    for (int i = 0; i < 3; ++i) {
+        glares.push_back(&rig.scene.CreateObject("Glare", &pit));
+        glares.back()->SetActive(false);
+    }
+    rig.flash->doingFlashes = true;
+    rig.flash->ChangeModes(true);  // a flash 0.1 s from now, then every 0.2 to 0.6 s
+    std::vector<int> lit;          // which glare each lit frame shows
+    int litFrames = 0, seen = 0;
+    for (int i = 0; i < 60 * 4; ++i) {
+        rig.scene.Step();
+        int on = -1;
+        for (int g = 0; g < 3; ++g) {
+            if (!glares[size_t(g)]->activeSelf()) continue;
+            EXPECT_EQ(on, -1) << "one glare at a time";
+            on = g;
+        }
+        if (on >= 0) {
+            ++litFrames;
+            if (lit.empty() || lit.back() != on || seen == 0) lit.push_back(on);
+            seen = 1;
+        } else {
+            seen = 0;
+        }
+    }
+    ASSERT_GE(lit.size(), 6u);
+    for (size_t k = 0; k < lit.size(); ++k) EXPECT_EQ(lit[k], int(k % 3)) << "in turn, not at random";
+    // A glare shows about glareSeconds (five frames), however short the light's flash.
+    EXPECT_NEAR(double(litFrames) / double(lit.size()), rig.flash->glareSeconds * 60.0, 1.01);
+    // Switched off: no glare stays lit.
+    rig.flash->doingFlashes = false;
+    rig.scene.Step();
+    for (eng::Object* g : glares) EXPECT_FALSE(g->activeSelf());
+}
