@@ -64,13 +64,18 @@ Span SideSpan(const std::vector<Vector3>& pts, size_t leg, float side, float w) 
     return span;
 }
 
-void BuildCatwalk(eng::Object& show, const std::vector<Vector3>& pts, float w, float top, float floorY, const ShowLook& look) {
-    eng::MeshBatch& stage = Batch(show, eng::PrimitiveShape::Box, "", false, 0.35f);
-    stage.material.color = look.stage;
-    eng::MeshBatch& strips = Batch(show, eng::PrimitiveShape::Box, "", true);
-    strips.material.color = look.lights;
-    eng::MeshBatch& bulbs = Batch(show, eng::PrimitiveShape::Mesh, "Bulb", true);
-    bulbs.material.color = look.lights;
+// The set's boxes, its lit boxes and its bulbs, each one batch whatever part they belong to (each
+// copy carries its own colour).
+struct SetBatches {
+    eng::MeshBatch* boxes = nullptr;
+    eng::MeshBatch* lit = nullptr;
+    eng::MeshBatch* bulbs = nullptr;
+};
+
+void BuildCatwalk(const SetBatches& set, const std::vector<Vector3>& pts, float w, float top, float floorY, const ShowLook& look) {
+    eng::MeshBatch& stage = *set.boxes;
+    eng::MeshBatch& strips = *set.lit;
+    eng::MeshBatch& bulbs = *set.bulbs;
     const float skirtTop = top - kFloorThickness;
     for (size_t i = 1; i < pts.size(); ++i) {
         const Vector3 a = Flat(pts[i - 1]), b = Flat(pts[i]);
@@ -80,7 +85,7 @@ void BuildCatwalk(eng::Object& show, const std::vector<Vector3>& pts, float w, f
         const float yaw = YawOf(d);
         const Vector3 mid = (a + b) * 0.5f;
         stage.Add(Vector3(mid.x, (skirtTop + floorY) * 0.5f, mid.z), Vector3(w - 0.04f, skirtTop - floorY, length + w - 0.04f),
-                  Vector4(1.0f), yaw);
+                  look.stage, yaw);
         for (float side : {1.0f, -1.0f}) {
             const Vector3 s = Vector3(-d.z, 0.0f, d.x) * side;
             const Span span = SideSpan(pts, i, side, w);
@@ -89,12 +94,11 @@ void BuildCatwalk(eng::Object& show, const std::vector<Vector3>& pts, float w, f
             const Vector3 centre = a + d * ((span.from + span.to) * 0.5f);
             // A glowing line along the top edge and an LED strip down the side.
             strips.Add(centre + s * (w * 0.5f - 0.04f) + Vector3(0.0f, top + 0.01f, 0.0f), Vector3(0.05f, 0.02f, len),
-                       Vector4(1.0f), yaw);
+                       look.lights, yaw);
             strips.Add(centre + s * (w * 0.5f + 0.004f) + Vector3(0.0f, top - 0.1f, 0.0f), Vector3(0.012f, 0.04f, len),
-                       Vector4(1.0f), yaw);
+                       look.lights, yaw);
             for (float t = span.from + 0.25f; t < span.to - 0.1f; t += kBulbSpacing)
-                bulbs.Add(a + d * t + s * (w * 0.5f + 0.02f) + Vector3(0.0f, top - 0.32f, 0.0f), Vector3(0.07f),
-                          Vector4(1.0f));
+                bulbs.Add(a + d * t + s * (w * 0.5f + 0.02f) + Vector3(0.0f, top - 0.32f, 0.0f), Vector3(0.07f), look.lights);
         }
     }
     // Strips across both ends.
@@ -103,9 +107,9 @@ void BuildCatwalk(eng::Object& show, const std::vector<Vector3>& pts, float w, f
         const Vector3 q = Flat(end == 0 ? pts[1] : pts[pts.size() - 2]);
         const Vector3 out = eng::Normalized(p - q);
         strips.Add(p + out * (w * 0.5f - 0.04f) + Vector3(0.0f, top + 0.01f, 0.0f), Vector3(w, 0.02f, 0.05f),
-                   Vector4(1.0f), YawOf(out));
+                   look.lights, YawOf(out));
         strips.Add(p + out * (w * 0.5f + 0.004f) + Vector3(0.0f, top - 0.1f, 0.0f), Vector3(w, 0.04f, 0.012f),
-                   Vector4(1.0f), YawOf(out));
+                   look.lights, YawOf(out));
     }
 }
 
@@ -133,8 +137,8 @@ void BuildShowFloor(eng::Scene& scene, eng::Object& show, const std::vector<Vect
     mesh->receiveShadows = false;
 }
 
-void BuildPressAndBackdrop(eng::Scene& scene, eng::Object& show, const std::vector<Vector3>& pts, float w, float top,
-                           float floorY, const ShowLook& look) {
+void BuildPressAndBackdrop(eng::Scene& scene, eng::Object& show, const SetBatches& set, const std::vector<Vector3>& pts,
+                           float w, float top, float floorY, const ShowLook& look) {
     const Vector3 end = Flat(pts.back());
     const Vector3 d = eng::Normalized(end - Flat(pts[pts.size() - 2]));
     const Vector3 s(-d.z, 0.0f, d.x);
@@ -148,20 +152,9 @@ void BuildPressAndBackdrop(eng::Scene& scene, eng::Object& show, const std::vect
     eng::Object& flashes = scene.CreateObject("Flashes", &show);
     flashes.SetTag(show_set::kFlashTag);
     int n = 0;
+    // Where each camera's flash goes off (CameraFlashController puts its glare there).
     auto flashAt = [&](const Vector3& at) {
-        eng::Object& glare = scene.CreateObject(eng::Cat("Flash ", n), &flashes);
-        glare.SetPosition(at);
-        auto* mr = glare.AddComponent<eng::MeshRenderer>();
-        mr->shape = eng::PrimitiveShape::Mesh;
-        mr->meshName = "FX_Glow";
-        mr->size = Vector3(1.1f, 1.1f, 0.01f);
-        mr->material.color = Vector4(0.9f, 0.95f, 1.0f, 1.0f);
-        mr->material.unlit = true;
-        mr->material.additive = true;
-        mr->castShadows = false;
-        mr->receiveShadows = false;
-        glare.AddComponent<Billboard>();
-        glare.SetActive(false);
+        scene.CreateObject(eng::Cat("Flash ", n), &flashes).SetPosition(at);
     };
     for (int i = 0; i < 5; ++i) {
         const float across = -2.0f + float(i);
@@ -182,22 +175,18 @@ void BuildPressAndBackdrop(eng::Scene& scene, eng::Object& show, const std::vect
     // columns of light, and two stage lights.
     const Vector3 wall = end + d * (w * 0.5f + 4.4f);
     const float height = 5.6f, width = 9.0f;
-    eng::MeshBatch& panels = Batch(show, eng::PrimitiveShape::Box, "", false, 0.4f);
-    panels.material.color = look.backdrop;
-    panels.Add(Vector3(wall.x, floorY + height * 0.5f, wall.z), Vector3(width, height, 0.4f), Vector4(1.0f), facing);
-    panels.Add(Vector3(wall.x, floorY + height + 0.15f, wall.z), Vector3(width + 0.4f, 0.3f, 0.6f), Vector4(0.7f, 0.7f, 0.7f, 1.0f), facing);
-    eng::MeshBatch& glow = Batch(show, eng::PrimitiveShape::Box, "", true);
-    glow.material.color = look.trim;
-    eng::MeshBatch& marquee = Batch(show, eng::PrimitiveShape::Mesh, "Bulb", true);
-    marquee.material.color = look.trim;
+    eng::MeshBatch& panels = *set.boxes;
+    panels.Add(Vector3(wall.x, floorY + height * 0.5f, wall.z), Vector3(width, height, 0.4f), look.backdrop, facing);
+    panels.Add(Vector3(wall.x, floorY + height + 0.15f, wall.z), Vector3(width + 0.4f, 0.3f, 0.6f), eng::Vector4(eng::Vector3(look.backdrop) * 0.7f, 1.0f), facing);
+    eng::MeshBatch& glow = *set.lit;
+    eng::MeshBatch& marquee = *set.bulbs;
     const Vector3 front = wall - d * 0.22f;
     for (float x = -width * 0.5f + 0.2f; x <= width * 0.5f - 0.2f; x += 0.45f)
-        for (float y : {floorY + 0.3f, floorY + height - 0.2f}) marquee.Add(front + s * x + Vector3(0.0f, y, 0.0f), Vector3(0.12f), Vector4(1.0f));
+        for (float y : {floorY + 0.3f, floorY + height - 0.2f}) marquee.Add(front + s * x + Vector3(0.0f, y, 0.0f), Vector3(0.12f), look.trim);
     for (float y = floorY + 0.75f; y < floorY + height - 0.4f; y += 0.45f)
-        for (float x : {-width * 0.5f + 0.2f, width * 0.5f - 0.2f}) marquee.Add(front + s * x + Vector3(0.0f, y, 0.0f), Vector3(0.12f), Vector4(1.0f));
+        for (float x : {-width * 0.5f + 0.2f, width * 0.5f - 0.2f}) marquee.Add(front + s * x + Vector3(0.0f, y, 0.0f), Vector3(0.12f), look.trim);
     for (float x : {-3.0f, -1.9f, 1.9f, 3.0f})
-        glow.Add(front + s * x + Vector3(0.0f, floorY + height * 0.5f, 0.0f), Vector3(0.12f, height - 1.2f, 0.04f),
-                 Vector4(1.0f, 1.0f, 1.0f, 1.0f), facing);
+        glow.Add(front + s * x + Vector3(0.0f, floorY + height * 0.5f, 0.0f), Vector3(0.12f, height - 1.2f, 0.04f), look.trim, facing);
     eng::MeshBatch& emblem = Batch(show, eng::PrimitiveShape::Mesh, look.emblem, true);
     emblem.material.color = look.trim;
     emblem.Add(front - d * 0.05f + Vector3(0.0f, top + 2.4f, 0.0f), Vector3(2.2f, 2.2f, 0.15f), Vector4(1.0f), facing);
@@ -268,9 +257,13 @@ eng::Object& BuildShowSet(eng::Scene& scene, eng::Object& level, const std::vect
     for (const Vector3& p : waypoints) top = std::min(top, p.y);
     const float floorY = top - show_set::kFloorDrop;
     const float w = floorWidth > 0.0f ? floorWidth : 1.4f;
-    BuildCatwalk(show, waypoints, w, top, floorY, look);
+    SetBatches set;
+    set.boxes = &Batch(show, eng::PrimitiveShape::Box, "", false, 0.35f);
+    set.lit = &Batch(show, eng::PrimitiveShape::Box, "", true);
+    set.bulbs = &Batch(show, eng::PrimitiveShape::Mesh, "Bulb", true);
+    BuildCatwalk(set, waypoints, w, top, floorY, look);
     BuildShowFloor(scene, show, waypoints, floorY, look);
-    BuildPressAndBackdrop(scene, show, waypoints, w, top, floorY, look);
+    BuildPressAndBackdrop(scene, show, set, waypoints, w, top, floorY, look);
     BuildPools(show, pools, top);
     BuildCannons(scene, show, waypoints, w, top, confetti);
     return show;

@@ -27,7 +27,7 @@ constexpr int kRows = 3;
 constexpr float kClearance = 1.8f;      // no seat closer than this to any leg
 constexpr float kSeatGap = 0.7f;        // between seats (corners)
 constexpr float kLegEndMargin = 1.0f;   // no seats right at the turn points
-constexpr float kCutoutSpacing = 2.3f;  // between the standing crowd's cut-outs
+constexpr float kCutoutSpacing = 3.4f;  // between the standing crowd's cut-outs
 // A seated spectator on a chair whose seat object is at the chair's feet, facing +z.
 const eng::Vector3 kChairSize(0.46f, 0.97f, 0.47f);
 const eng::Vector3 kSpectatorSize(0.48f, 1.3f, 0.7f);

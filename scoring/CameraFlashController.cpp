@@ -16,7 +16,6 @@ void CameraFlashController::Update() {
             timeUntilFlashEnds = 0.0f;
             if (light) light->intensity = regularIntensity;
         }
-        EndGlare();
         glaresFound_ = false;  // the next level has its own photographers
         return;
     }
@@ -26,10 +25,6 @@ void CameraFlashController::Update() {
         eng::Log::Warning("CameraFlashController: no light to flash");
     }
     const float dt = time().deltaTime;
-    if (glareLeft_ > 0.0f) {
-        glareLeft_ -= dt;
-        if (glareLeft_ <= 0.0f) EndGlare();
-    }
 
     if (timeUntilFlashEnds > 0.0f) {
         timeUntilFlashEnds -= dt;
@@ -57,27 +52,18 @@ void CameraFlashController::Update() {
 
 void CameraFlashController::FindGlares() {
     glaresFound_ = true;
-    glares_.clear();
+    glarePoints_.clear();
     nextGlare_ = 0;
     for (eng::Object* parent : scene().FindAllWithTag(glareTag))
-        for (const auto& child : parent->children()) glares_.emplace_back(child.get());
+        for (const auto& child : parent->children()) glarePoints_.emplace_back(child.get());
 }
 
 void CameraFlashController::Glare() {
-    EndGlare();
-    if (glares_.empty()) return;
+    eng::Object* templ = glareTemplate.get();
+    if (!templ || glarePoints_.empty()) return;
     // In turn, not at random: the game's random numbers stay the game's.
-    eng::Object* glare = glares_[nextGlare_++ % glares_.size()].get();
-    if (!glare) return;
-    glare->SetActive(true);
-    litGlare_ = eng::Ref<eng::Object>(glare);
-    glareLeft_ = glareSeconds;
-}
-
-void CameraFlashController::EndGlare() {
-    if (eng::Object* glare = litGlare_.get()) glare->SetActive(false);
-    litGlare_.Reset();
-    glareLeft_ = 0.0f;
+    eng::Object* point = glarePoints_[nextGlare_++ % glarePoints_.size()].get();
+    if (point) scene().Instantiate(*templ, nullptr, point->position(), eng::kIdentityRotation);
 }
 
 void CameraFlashController::ChangeModes(bool fast) {

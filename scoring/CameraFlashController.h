@@ -1,7 +1,8 @@
 #pragma once
 // The photographers' flashes: pulses a light at random intervals, faster after a good pose, and
-// lights one of the photographers' flash glares at each flash (the children of the objects tagged
-// glareTag in the level on show, taken in turn).
+// at each flash puts a copy of glareTemplate (a glare that removes itself) at one of the
+// photographers' cameras: the children of the objects tagged glareTag in the level on show, taken
+// in turn.
 
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ public:
     bool fastMode = false;
     float timeUntilFlashEnds = 0.0f;
     float timeUntilNextFlash = 0.0f;
-    std::string glareTag = "FlashGlare";  // parents of the glares, found when the flashes start
-    float glareSeconds = 0.08f;           // a glare shows this long, however short the flash
+    std::string glareTag = "FlashGlare";  // parents of the cameras' points, found when the flashes start
+    eng::Ref<eng::Object> glareTemplate;  // optional: no glares without it
 
 
     // --- Feedback and crowd effects (CameraFlashController.cpp) ---
@@ -43,12 +44,9 @@ public:
 private:
     void FindGlares();
     void Glare();
-    void EndGlare();
 
     bool warnedLight_ = false;
     bool glaresFound_ = false;
-    std::vector<eng::Ref<eng::Object>> glares_;
+    std::vector<eng::Ref<eng::Object>> glarePoints_;
     size_t nextGlare_ = 0;
-    eng::Ref<eng::Object> litGlare_;
-    float glareLeft_ = 0.0f;
 };

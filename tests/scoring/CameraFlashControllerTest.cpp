@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
+#include "audio/Autodestruct.h"
 #include "audio/SoundController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -153,42 +156,42 @@ TEST(CameraFlashController, MutedSoundStillFlashes) {
     for (const auto& f : flashes) EXPECT_FLOAT_EQ(f.shutterGain, -1.0f);
 }
 
-TEST(CameraFlashController, EachFlashLightsOneGlareOfThePhotographersInTurnBriefly) {
+TEST(CameraFlashController, EachFlashPutsAGlareAtThePhotographersCamerasInTurn) {
     FlashRig rig;
-    // The photographers' flash glares of the level on show, under a tagged parent.
+    // The photographers' cameras in the level on show, under a tagged parent, and the glare.
     eng::Object& pit = rig.scene.CreateObject("Flashes");
     pit.SetTag(rig.flash->glareTag);
-    std::vector<eng::Object*> glares;
-    for (int i = 0; i < 3; ++i) {
-        glares.push_back(&rig.scene.CreateObject("Glare", &pit));
-        glares.back()->SetActive(false);
-    }
+    for (int i = 0; i < 3; ++i) rig.scene.CreateObject("Camera", &pit).SetPosition(eng::Vector3(float(i), 1.0f, 5.0f));
+    eng::Object& glare = rig.scene.CreateTemplate("Glare");
+    glare.AddComponent<Autodestruct>()->destructTime = 0.08f;
+    rig.flash->glareTemplate = eng::Ref<eng::Object>(&glare);
     rig.flash->doingFlashes = true;
     rig.flash->ChangeModes(true);  // a flash 0.1 s from now, then every 0.2 to 0.6 s
-    std::vector<int> lit;          // which glare each lit frame shows
-    int litFrames = 0, seen = 0;
+    std::vector<float> at;         // where each new glare went
+    int most = 0;
     for (int i = 0; i < 60 * 4; ++i) {
+        std::set<const eng::Object*> before;
+        for (const auto& root : rig.scene.roots())
+            if (root->name() == "Glare") before.insert(root.get());
         rig.scene.Step();
-        int on = -1;
-        for (int g = 0; g < 3; ++g) {
-            if (!glares[size_t(g)]->activeSelf()) continue;
-            EXPECT_EQ(on, -1) << "one glare at a time";
-            on = g;
+        int alive = 0;
+        for (const auto& root : rig.scene.roots()) {
+            if (root->name() != "Glare" || root->IsDestroyed()) continue;
+            ++alive;
+            if (!before.count(root.get())) at.push_back(root->position().x);
         }
-        if (on >= 0) {
-            ++litFrames;
-            if (lit.empty() || lit.back() != on || seen == 0) lit.push_back(on);
-            seen = 1;
-        } else {
-            seen = 0;
-        }
+        most = std::max(most, alive);
     }
-    ASSERT_GE(lit.size(), 6u);
-    for (size_t k = 0; k < lit.size(); ++k) EXPECT_EQ(lit[k], int(k % 3)) << "in turn, not at random";
-    // A glare shows about glareSeconds (five frames), however short the light's flash.
-    EXPECT_NEAR(double(litFrames) / double(lit.size()), rig.flash->glareSeconds * 60.0, 1.01);
-    // Switched off: no glare stays lit.
+    ASSERT_GE(at.size(), 6u);
+    for (size_t k = 0; k < at.size(); ++k) EXPECT_FLOAT_EQ(at[k], float(k % 3)) << "in turn, not at random";
+    EXPECT_EQ(most, 1) << "each glare gone before the next flash";
+    // The flashes of another level: its own cameras, found when the flashes start again.
     rig.flash->doingFlashes = false;
     rig.scene.Step();
-    for (eng::Object* g : glares) EXPECT_FALSE(g->activeSelf());
+    rig.scene.DestroyImmediate(&pit);
+    rig.flash->doingFlashes = true;
+    rig.flash->ChangeModes(true);
+    at.clear();
+    for (int i = 0; i < 60; ++i) rig.scene.Step();
+    for (const auto& root : rig.scene.roots()) EXPECT_NE(root->name(), "Glare") << "no cameras, no glares";
 }
