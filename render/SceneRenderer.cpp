@@ -265,7 +265,7 @@ void SceneRenderer::AddItem(Item it) {
     items_.push_back(it);
 }
 
-void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& facing) {
+void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& facing, const Vector3& eye) {
     items_.clear();
     const eng::RenderList& list = eng::RenderList::Of(scene);
     for (const eng::MeshRenderer* r : list.meshes) {
@@ -281,6 +281,13 @@ void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& faci
         if (r->spinSpeed != 0.0f)
             toWorld = glm::rotate(toWorld, glm::radians(float(std::fmod(double(r->spinSpeed) * now_, 360.0))),
                                   Vector3(0.0f, 1.0f, 0.0f));
+        if (r->faceCamera) {
+            // The eye in the object's space, taken at the object's height: the picture stays upright.
+            Vector3 to = Vector3(glm::inverse(toWorld) * eng::Vector4(eye, 1.0f));
+            to.y = 0.0f;
+            if (to.x * to.x + to.z * to.z > 1e-8f)
+                toWorld = glm::rotate(toWorld, std::atan2(to.x, to.z), Vector3(0.0f, 1.0f, 0.0f));
+        }
         it.model = toWorld * meshToObject;
         it.color = r->material.color;
         it.shininess = eng::Clamp01(r->material.shininess);
@@ -391,8 +398,8 @@ void SceneRenderer::Render(const eng::Scene& scene, int width, int height, const
     std::stable_sort(cameras.begin(), cameras.end(), [](const eng::Camera* a, const eng::Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) return;
 
-    // Glows turn to the first camera (the runway's); the others see them at a slant.
-    Collect(scene, cameras.front()->object().rotation());
+    // Glows and cut-outs turn to the first camera (the runway's); the others see them at a slant.
+    Collect(scene, cameras.front()->object().rotation(), cameras.front()->object().position());
     activeSkies_.clear();
     for (const SkyRule& rule : skies_)
         if (!rule.whenActive.empty() && scene.Find(rule.whenActive)) activeSkies_.push_back(&rule);

@@ -100,7 +100,7 @@ private:
         bool mirrored = false;
     };
 
-    void Collect(const eng::Scene& scene, const eng::Quaternion& facing);
+    void Collect(const eng::Scene& scene, const eng::Quaternion& facing, const eng::Vector3& eye);
     void AddItem(Item it);
     void CollectBursts(const eng::Scene& scene, const eng::Quaternion& facing);
     void DrawCamera(const eng::Camera& camera, int width, int height, GLint targetFbo, const SkyRule* sky);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "audio/Billboard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
@@ -200,7 +199,7 @@ AudienceController& AudienceController::BuildStands(eng::Scene& scene, eng::Obje
             }
         }
     }
-    // A standing crowd behind the stands: flat figures that keep turning to the camera.
+    // A standing crowd behind the stands: flat figures drawn turned to the camera.
     static const eng::Vector4 kCutoutColors[] = {{0.8f, 0.25f, 0.3f, 1.0f}, {0.25f, 0.5f, 0.8f, 1.0f},
                                                  {0.9f, 0.7f, 0.25f, 1.0f}, {0.35f, 0.65f, 0.45f, 1.0f}};
     std::vector<eng::Vector3> placed;
@@ -221,7 +220,7 @@ AudienceController& AudienceController::BuildStands(eng::Scene& scene, eng::Obje
         mesh->material.color = kCutoutColors[c % 4];
         mesh->castShadows = false;
         mesh->receiveShadows = false;
-        cutout.AddComponent<Billboard>();
+        mesh->faceCamera = true;
         ++c;
     }
     return *audience;

@@ -78,6 +78,10 @@ public:
     // Turns the drawn mesh about the object's up axis, degrees per second of scene time (a coin
     // spinning). Only the picture turns; the object does not.
     float spinSpeed = 0.0f;
+    // Turns the drawn mesh about the object's up axis so its front (+z) faces the first camera
+    // drawn (the crowd's flat cut-outs). Only the picture turns; the object does not, so the
+    // headless game pays nothing for it.
+    bool faceCamera = false;
 
     void OnEnable() override;
     void OnDisable() override;

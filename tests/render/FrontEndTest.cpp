@@ -325,6 +325,21 @@ TEST_F(FrontEndTest, NamedMeshesDrawAndUnknownOnesBecomeBoxes) {
     EXPECT_EQ(log->Count("MeshCache: no mesh named \"NoSuchMesh\"; drawing a box"), 1);
 }
 
+TEST_F(FrontEndTest, ACardThatFacesTheCameraIsDrawnTurnedToItAndLeavesItsObjectAlone) {
+    AddCamera(Vector4(0, 0, 0, 1));
+    // A thin card turned edge-on to the camera.
+    MeshRenderer& card = AddShape(PrimitiveShape::Box, Vector3(0), Vector3(2, 2, 0.05f), Vector4(1, 1, 1, 1));
+    card.material.unlit = true;
+    card.object().SetRotation(EulerDegrees(0.0f, 90.0f, 0.0f));
+    const Rect middle{{kWidth * 0.5f - 40, kHeight * 0.5f - 40}, {kWidth * 0.5f + 40, kHeight * 0.5f + 40}};
+    auto lit = [](Vector3 c) { return c.r > 0.9f; };
+    EXPECT_LT(Shoot("card_edge_on").Count(middle, lit), 80 * 80 / 8);  // a strip a few pixels wide
+    card.faceCamera = true;
+    EXPECT_EQ(Shoot("card_facing").Count(middle, lit), 80 * 80);
+    const Vector3 e = ToEulerDegrees(card.object().rotation());
+    EXPECT_NEAR(std::fabs(e.y), 90.0f, 0.01f);
+}
+
 TEST_F(FrontEndTest, ImagesFillTintFadeClipAndScale) {
     Object& canvas = AddCanvas();
     const Vector4 green(0, 1, 0, 1);
