@@ -352,7 +352,6 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.flashCont = scene.CreateObject("CameraFlashController").AddComponent<CameraFlashController>();
     ms.flashCont->directionalLight = RefTo(light);
     ms.flashCont->soundCont = RefTo(ms.soundCont);
-    ms.flashCont->glareTemplate = RefTo(lib.Find(TemplateLibrary::kFlashGlare));
 
     eng::Object& camObj = scene.CreateObject("Main Camera");
     camObj.SetPosition(eng::Vector3(0.0f, 2.7f, -3.0f));

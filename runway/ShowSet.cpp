@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "audio/Billboard.h"
 #include "audio/EventScript.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPlayer.h"
@@ -152,9 +151,19 @@ void BuildPressAndBackdrop(eng::Scene& scene, eng::Object& show, const SetBatche
     eng::Object& flashes = scene.CreateObject("Flashes", &show);
     flashes.SetTag(show_set::kFlashTag);
     int n = 0;
-    // Where each camera's flash goes off (CameraFlashController puts its glare there).
+    // Where each camera's flash goes off: a glare that shows when CameraFlashController restarts it.
     auto flashAt = [&](const Vector3& at) {
-        scene.CreateObject(eng::Cat("Flash ", n), &flashes).SetPosition(at);
+        eng::Object& point = scene.CreateObject(eng::Cat("Flash ", n), &flashes);
+        point.SetPosition(at);
+        auto* glare = point.AddComponent<eng::ParticleBurst>();
+        glare->look = eng::ParticleBurst::Look::Glare;
+        glare->playOnEnable = false;
+        glare->count = 1;
+        glare->speed = 0.0f;
+        glare->gravity = 0.0f;
+        glare->lifetime = 0.1f;
+        glare->size = 1.0f;
+        glare->colors = {Vector4(0.92f, 0.96f, 1.0f, 1.0f)};
     };
     for (int i = 0; i < 5; ++i) {
         const float across = -2.0f + float(i);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "audio/Autodestruct.h"
-#include "audio/Billboard.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -190,18 +189,6 @@ void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
                                     {{Look::Confetti, 60, 4.5f, 35.0f, 3.0f, 1.6f, 0.09f, kParty},
                                      {Look::Glare, 2, 0.6f, 90.0f, 0.0f, 0.3f, 1.8f, {kWhiteGlow}}},
                                     79));
-    // A camera's flash: a flat glare turned to the camera, gone in a blink.
-    eng::Object& glare = scene.CreateTemplate(kFlashGlare);
-    eng::MeshRenderer& glow = AddMesh(glare, eng::PrimitiveShape::Mesh, eng::Vector3(1.2f, 1.2f, 0.01f), eng::Vector3(0.0f),
-                                      eng::Vector4(0.92f, 0.96f, 1.0f, 1.0f));
-    glow.meshName = "FX_Glow";
-    glow.material.unlit = true;
-    glow.material.additive = true;
-    glow.castShadows = false;
-    glow.receiveShadows = false;
-    glare.AddComponent<Billboard>();
-    glare.AddComponent<Autodestruct>()->destructTime = 0.08f;
-    lib.Add(kFlashGlare, glare);
     lib.Add(kConfettiEffect, MakeEffect(scene, kConfettiEffect, {{Look::Confetti, 45, 4.0f, 30.0f, 3.0f, 1.8f, 0.08f, kParty}}, 89));
     lib.Add(kCatchEffect, MakeEffect(scene, kCatchEffect,
                                      {{Look::Sparkle, 16, 2.0f, 90.0f, 0.8f, 0.7f, 0.15f, {{1.0f, 0.55f, 0.8f, 1.0f}, kWhiteGlow}}}, 83));

@@ -52,18 +52,17 @@ void CameraFlashController::Update() {
 
 void CameraFlashController::FindGlares() {
     glaresFound_ = true;
-    glarePoints_.clear();
+    glares_.clear();
     nextGlare_ = 0;
     for (eng::Object* parent : scene().FindAllWithTag(glareTag))
-        for (const auto& child : parent->children()) glarePoints_.emplace_back(child.get());
+        for (const auto& child : parent->children())
+            if (auto* glare = child->GetComponent<eng::ParticleBurst>()) glares_.emplace_back(glare);
 }
 
 void CameraFlashController::Glare() {
-    eng::Object* templ = glareTemplate.get();
-    if (!templ || glarePoints_.empty()) return;
+    if (glares_.empty()) return;
     // In turn, not at random: the game's random numbers stay the game's.
-    eng::Object* point = glarePoints_[nextGlare_++ % glarePoints_.size()].get();
-    if (point) scene().Instantiate(*templ, nullptr, point->position(), eng::kIdentityRotation);
+    if (eng::ParticleBurst* glare = glares_[nextGlare_++ % glares_.size()].get()) glare->Restart();
 }
 
 void CameraFlashController::ChangeModes(bool fast) {

@@ -1,8 +1,8 @@
 #pragma once
 // The photographers' flashes: pulses a light at random intervals, faster after a good pose, and
-// at each flash puts a copy of glareTemplate (a glare that removes itself) at one of the
-// photographers' cameras: the children of the objects tagged glareTag in the level on show, taken
-// in turn.
+// at each flash restarts the glare (a ParticleBurst) of one of the photographers' cameras: the
+// children of the objects tagged glareTag in the level on show, taken in turn. A restart only
+// sets the glare's start time, so the headless game spends nothing on the picture.
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace eng {
 class Light;
-class Object;
+class ParticleBurst;
 }  // namespace eng
 
 class SoundController;
@@ -33,9 +33,7 @@ public:
     bool fastMode = false;
     float timeUntilFlashEnds = 0.0f;
     float timeUntilNextFlash = 0.0f;
-    std::string glareTag = "FlashGlare";  // parents of the cameras' points, found when the flashes start
-    eng::Ref<eng::Object> glareTemplate;  // optional: no glares without it
-
+    std::string glareTag = "FlashGlare";  // parents of the cameras' glares, found when the flashes start
 
     // --- Feedback and crowd effects (CameraFlashController.cpp) ---
     void Update() override;
@@ -47,6 +45,6 @@ private:
 
     bool warnedLight_ = false;
     bool glaresFound_ = false;
-    std::vector<eng::Ref<eng::Object>> glarePoints_;
+    std::vector<eng::Ref<eng::ParticleBurst>> glares_;
     size_t nextGlare_ = 0;
 };

@@ -69,7 +69,12 @@ void MeshBatch::Add(const Vector3& position, const Vector3& size, const Vector4&
 ParticleBurst::~ParticleBurst() { RenderList::Remove(&RenderList::bursts, this); }
 void ParticleBurst::OnEnable() {
     startTime_ = scene().time().time;
+    restarted_ = false;
     RenderList::Add(&RenderList::bursts, this);
+}
+void ParticleBurst::Restart() {
+    startTime_ = scene().time().time;
+    restarted_ = true;
 }
 void ParticleBurst::OnDisable() { RenderList::Remove(&RenderList::bursts, this); }
 

@@ -142,7 +142,15 @@ public:
     std::vector<Vector4> colors{Vector4(1.0f)};  // each particle takes one
     uint32_t seed = 1;            // varies the pattern; the object's position varies it too
 
-    double startTime() const { return startTime_; }  // scene time it was switched on
+    // false: switching it on shows nothing until Restart (a photographer's flash, kept in place).
+    bool playOnEnable = true;
+
+    // Scene time it was switched on (playOnEnable) or last restarted; far in the past when it was
+    // never started.
+    double startTime() const { return restarted_ || playOnEnable ? startTime_ : kNever; }
+    // Starts the burst again from the scene's time now. Nothing runs for it: only the picture
+    // changes.
+    void Restart();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -150,7 +158,9 @@ public:
 private:
     friend class RenderList;
     RenderListSlot slot_;
+    static constexpr double kNever = -1e9;  // an age beyond any lifetime
     double startTime_ = 0.0;
+    bool restarted_ = false;
 };
 
 class Light : public Component {

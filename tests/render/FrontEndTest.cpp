@@ -340,6 +340,27 @@ TEST_F(FrontEndTest, ACardThatFacesTheCameraIsDrawnTurnedToItAndLeavesItsObjectA
     EXPECT_NEAR(std::fabs(e.y), 90.0f, 0.01f);
 }
 
+TEST_F(FrontEndTest, AGlareKeptInPlaceShowsOnlyForItsLifetimeAfterARestart) {
+    AddCamera(Vector4(0, 0, 0, 1));
+    Object& point = scene_.CreateObject("Flash");
+    auto* glare = point.AddComponent<ParticleBurst>();
+    glare->look = ParticleBurst::Look::Glare;
+    glare->playOnEnable = false;
+    glare->count = 1;
+    glare->speed = 0.0f;
+    glare->gravity = 0.0f;
+    glare->lifetime = 0.1f;
+    glare->size = 2.0f;
+    scene_.time().fixedDeltaTime = 1.0f / 60.0f;
+    scene_.Step();
+    auto centre = [](const Picture& p) { return glm::length(p.At(kWidth * 0.5f, kHeight * 0.5f)); };
+    EXPECT_LT(centre(Shoot("glare_unseen")), 0.05f) << "nothing before a restart";
+    glare->Restart();
+    EXPECT_GT(centre(Shoot("glare_restarted")), 0.5f);
+    for (int i = 0; i < 8; ++i) scene_.Step();  // past its 0.1 s
+    EXPECT_LT(centre(Shoot("glare_over")), 0.05f);
+}
+
 TEST_F(FrontEndTest, ImagesFillTintFadeClipAndScale) {
     Object& canvas = AddCanvas();
     const Vector4 green(0, 1, 0, 1);

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <vector>
 
-#include "audio/Autodestruct.h"
 #include "audio/SoundController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
@@ -156,42 +154,41 @@ TEST(CameraFlashController, MutedSoundStillFlashes) {
     for (const auto& f : flashes) EXPECT_FLOAT_EQ(f.shutterGain, -1.0f);
 }
 
-TEST(CameraFlashController, EachFlashPutsAGlareAtThePhotographersCamerasInTurn) {
+TEST(CameraFlashController, EachFlashRestartsTheGlareOfThePhotographersCamerasInTurn) {
     FlashRig rig;
-    // The photographers' cameras in the level on show, under a tagged parent, and the glare.
+    // The photographers' cameras in the level on show, each with its glare, under a tagged parent.
     eng::Object& pit = rig.scene.CreateObject("Flashes");
     pit.SetTag(rig.flash->glareTag);
-    for (int i = 0; i < 3; ++i) rig.scene.CreateObject("Camera", &pit).SetPosition(eng::Vector3(float(i), 1.0f, 5.0f));
-    eng::Object& glare = rig.scene.CreateTemplate("Glare");
-    glare.AddComponent<Autodestruct>()->destructTime = 0.08f;
-    rig.flash->glareTemplate = eng::Ref<eng::Object>(&glare);
+    std::vector<eng::ParticleBurst*> glares;
+    for (int i = 0; i < 3; ++i) {
+        auto* glare = rig.scene.CreateObject("Camera", &pit).AddComponent<eng::ParticleBurst>();
+        glare->playOnEnable = false;
+        glares.push_back(glare);
+    }
+    rig.scene.Step();
+    for (const auto* g : glares) EXPECT_LT(g->startTime(), -1e6) << "nothing shows before a flash";
+    const size_t objects = rig.scene.roots().size();
     rig.flash->doingFlashes = true;
     rig.flash->ChangeModes(true);  // a flash 0.1 s from now, then every 0.2 to 0.6 s
-    std::vector<float> at;         // where each new glare went
-    int most = 0;
+    std::vector<int> order;        // which glare each flash restarted
+    std::vector<double> last(3, -1e9);
     for (int i = 0; i < 60 * 4; ++i) {
-        std::set<const eng::Object*> before;
-        for (const auto& root : rig.scene.roots())
-            if (root->name() == "Glare") before.insert(root.get());
         rig.scene.Step();
-        int alive = 0;
-        for (const auto& root : rig.scene.roots()) {
-            if (root->name() != "Glare" || root->IsDestroyed()) continue;
-            ++alive;
-            if (!before.count(root.get())) at.push_back(root->position().x);
-        }
-        most = std::max(most, alive);
+        for (int k = 0; k < 3; ++k)
+            if (glares[size_t(k)]->startTime() != last[size_t(k)]) {
+                last[size_t(k)] = glares[size_t(k)]->startTime();
+                EXPECT_DOUBLE_EQ(last[size_t(k)], rig.scene.time().time);
+                order.push_back(k);
+            }
     }
-    ASSERT_GE(at.size(), 6u);
-    for (size_t k = 0; k < at.size(); ++k) EXPECT_FLOAT_EQ(at[k], float(k % 3)) << "in turn, not at random";
-    EXPECT_EQ(most, 1) << "each glare gone before the next flash";
+    ASSERT_GE(order.size(), 6u);
+    for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], int(k % 3)) << "in turn, not at random";
+    EXPECT_EQ(rig.scene.roots().size(), objects) << "a flash makes no objects";
     // The flashes of another level: its own cameras, found when the flashes start again.
     rig.flash->doingFlashes = false;
     rig.scene.Step();
     rig.scene.DestroyImmediate(&pit);
     rig.flash->doingFlashes = true;
     rig.flash->ChangeModes(true);
-    at.clear();
-    for (int i = 0; i < 60; ++i) rig.scene.Step();
-    for (const auto& root : rig.scene.roots()) EXPECT_NE(root->name(), "Glare") << "no cameras, no glares";
+    for (int i = 0; i < 60; ++i) rig.scene.Step();  // no cameras: flashes without glares
 }
