@@ -66,8 +66,17 @@ void FloatingText::LayOutStack() {
     }
     std::reverse(texts.begin(), texts.end());  // newest first: copies join as the last child
     const eng::Vector2 screen = eng::Canvas::ScreenSizeOf(&scene());
+    // The parent's layout once for the whole stack; each text's is one step down from it.
+    const eng::UiLayout parentLayout = parent ? eng::ComputeLayout(*parent) : eng::UiLayout();
+    struct Placed {
+        FloatingText* text;
+        eng::RectTransform* rect;
+        eng::Vector2 origin;  // where the text's pivot is now
+        eng::Vector2 pivot;   // where it stands over its point
+        eng::Rect shown;     // its rectangle there
+    };
     std::vector<Slot> slots;
-    std::vector<FloatingText*> placed;
+    std::vector<Placed> placed;
     for (FloatingText* t : texts) {
         t->laidOutFrame_ = time().frameCount;
         t->shown_ = eng::Rect();
@@ -79,24 +88,31 @@ void FloatingText::LayOutStack() {
             SetAlpha(t->object(), 0.0f);
             continue;
         }
-        rect->SetPivotScreenPosition(eng::Vector2(p.x, p.y));
-        const eng::Rect r = rect->screenRect();
+        const eng::UiLayout layout = parent ? eng::ChildLayout(parentLayout, t->object()) : rect->layout();
+        const eng::Vector2 pivot(p.x, p.y);
+        const eng::Vector2 move = pivot - layout.origin;
+        eng::Rect r = layout.screenRect();
+        r.min += move;
+        r.max += move;
         Slot s;
         s.wanted = r.center();
         s.size = r.size();
         slots.push_back(s);
-        placed.push_back(t);
+        placed.push_back({t, rect, layout.origin, pivot, r});
     }
     Stack(slots, screen, screen.y * (1.0f - std::clamp(topMargin, 0.0f, 0.9f)), gap);
     for (size_t i = 0; i < placed.size(); ++i) {
-        FloatingText* t = placed[i];
-        auto* rect = t->object().GetComponent<eng::RectTransform>();
-        const eng::Vector2 pivot = rect->pivotScreenPosition();
-        const eng::Vector2 shift = slots[i].centre - (rect->screenRect().center());
-        rect->SetPivotScreenPosition(pivot + shift);
-        t->shown_ = rect->screenRect();
+        Placed& t = placed[i];
+        const eng::Vector2 shift = slots[i].centre - slots[i].wanted;
+        const eng::Vector2 to = t.pivot + shift;
+        if (parent)  // the same as SetPivotScreenPosition, without working out the parent again
+            t.rect->anchoredPosition += parentLayout.ToLocal(to) - parentLayout.ToLocal(t.origin);
+        else
+            t.rect->SetPivotScreenPosition(to);
+        t.text->shown_ = eng::Rect{t.shown.min + shift, t.shown.max + shift};
         // Pushed out at the top: the newer texts take its place.
-        if (!slots[i].fits && t->age_ < t->lifetime - t->fadeTime * 0.3f) t->age_ = t->lifetime - t->fadeTime * 0.3f;
+        FloatingText& f = *t.text;
+        if (!slots[i].fits && f.age_ < f.lifetime - f.fadeTime * 0.3f) f.age_ = f.lifetime - f.fadeTime * 0.3f;
     }
 }
 
