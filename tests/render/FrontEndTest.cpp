@@ -85,6 +85,9 @@ protected:
     static void SetUpTestSuite() {
         // Pictures are taken on the offscreen driver whatever display this machine has.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Two rasteriser threads, as on the modest machine the game aims at. (With one per core,
+        // LeakSanitizer's walk over every thread at exit trips over llvmpipe's here.)
+        setenv("LP_NUM_THREADS", "2", 0);
         fe_ = new FrontEnd();
         render::FrontEndOptions o;
         o.width = kWidth;

@@ -25,7 +25,10 @@ using eng::Vector3;
 
 TEST(NamedMeshes, AGalleryShowsEveryOne) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    render::FrontEnd fe;
+    setenv("LP_NUM_THREADS", "2", 0);
+    // Open until the program ends: closing it unloads Mesa's driver, whose own start-up
+    // allocations LeakSanitizer would then report as lost.
+    static render::FrontEnd& fe = *new render::FrontEnd();
     render::FrontEndOptions o;
     o.width = 960;
     o.height = 960;
