@@ -160,6 +160,10 @@ int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRun
         runtime.Step(options.realTime ? dt : 0.0f);
         frontEnd.Render(runtime.scene());
         if (++frame == options.frames) break;
+        if (const eng::Device* device = runtime.services().device; device && device->QuitRequested()) {
+            eng::Log::Info("Desktop: the player quit from the menu");
+            break;
+        }
         if (paced) pacer.Wait();
     }
     WriteScreenshot(frontEnd, options.screenshot);

@@ -12,6 +12,7 @@ struct AppOptions {
     std::string location;        // autoplay: play this whole location ("LONDON" ...)
     bool worldTour = false;       // autoplay: a World Tour run (the locations first while it is locked)
     int worldTourLevels = 5;      // World Tour levels the bot wins before it ends the run
+    std::string tour;             // a bot tour instead of levels: "menus" or "store" (implies autoplay)
     bool offline = false;
     std::string backendUrl;   // empty: the embedded local back-end
     std::string dataDir;      // empty: $XDG_DATA_HOME/catwalk or ~/.local/share/catwalk
@@ -25,10 +26,17 @@ struct AppOptions {
     std::string logFile;      // "-" = standard output
     std::string recordFile;
     std::string replayFile;
+    std::string storeKeyFile;     // the test store's private key, for --backend URL
+    bool storeCardDeclines = false;  // --store-card declines
+    bool adVideosReady = true;    // --ad-videos none: the ad network never has a video
+    float adVideoSeconds = 5.0f;  // how long a rewarded video plays
 };
 
 // "540x960" to a window size; false for anything else (each side 64 .. 8192).
 bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// "42" to a seed; false for anything else, a sign included.
+bool ParseSeed(const std::string& text, uint64_t& seed);
 
 // Parses argv; returns the exit code to stop with (0 after --help), or nullopt to run.
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);

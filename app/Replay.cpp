@@ -8,6 +8,8 @@
 
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberCast.h"
+#include "engine/core/PrivateFile.h"
 #include "engine/core/Text.h"
 #include "engine/input/Key.h"
 
@@ -40,9 +42,9 @@ bool ParseEvent(const json& j, RecordedEvent& out, std::string& why) {
         return false;
     }
     auto number = [&](const char* key, float& v) {
-        if (!j.contains(key) || !j[key].is_number()) return false;
-        v = j[key].get<float>();
-        return true;
+        const auto f = j.contains(key) && j[key].is_number() ? eng::ToFiniteFloat(j[key].get<double>()) : std::nullopt;
+        if (f) v = *f;
+        return f.has_value();
     };
     if (j.contains("touch")) {
         float x = 0, y = 0;
@@ -74,11 +76,22 @@ bool ParseEvent(const json& j, RecordedEvent& out, std::string& why) {
     }
     if (j.contains("mouse")) {
         const json& m = j["mouse"];
-        if (!m.is_array() || m.size() != 2 || !m[0].is_number() || !m[1].is_number()) {
+        const bool pair = m.is_array() && m.size() == 2 && m[0].is_number() && m[1].is_number();
+        const auto x = pair ? eng::ToFiniteFloat(m[0].get<double>()) : std::nullopt;
+        const auto y = pair ? eng::ToFiniteFloat(m[1].get<double>()) : std::nullopt;
+        if (!x || !y) {
             why = "\"mouse\" needs [x, y]";
             return false;
         }
-        out.event = eng::InputEvent::MakeMousePosition(eng::Vector2(m[0].get<float>(), m[1].get<float>()));
+        out.event = eng::InputEvent::MakeMousePosition(eng::Vector2(*x, *y));
+        return true;
+    }
+    if (j.contains("text")) {
+        if (!j["text"].is_string()) {
+            why = "\"text\" must be a text";
+            return false;
+        }
+        out.event = eng::InputEvent::MakeText(j["text"].get<std::string>());
         return true;
     }
     why = "an event is a \"touch\", a \"key\" or a \"mouse\" move";
@@ -99,7 +112,8 @@ std::string EncodeReplayHeader(const ReplayHeader& h) {
         else prefs[key] = std::get<std::string>(value);
     }
     j["preferences"] = prefs;
-    return j.dump();
+    // A stored text that is not UTF-8 is written with replacement characters, not thrown on.
+    return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string EncodeReplayEvent(const eng::InputEvent& e, int64_t frame) {
@@ -118,6 +132,9 @@ std::string EncodeReplayEvent(const eng::InputEvent& e, int64_t frame) {
             break;
         case eng::InputEvent::Kind::MousePosition:
             j["mouse"] = {e.position.x, e.position.y};
+            break;
+        case eng::InputEvent::Kind::Text:
+            j["text"] = e.text;  // valid UTF-8: the input cleans typed text
             break;
     }
     return j.dump();
@@ -148,10 +165,10 @@ std::optional<Replay> ParseReplay(const std::string& text, const std::string& na
             replay.header.seed = j["seed"].get<uint64_t>();
             replay.header.start = start->WithKind(eng::DateTimeKind::Utc);
             if (j.contains("frameTime")) {
-                if (!j["frameTime"].is_number() || j["frameTime"].get<float>() <= 0.0f ||
-                    j["frameTime"].get<float>() > 1.0f)
+                const double t = j["frameTime"].is_number() ? j["frameTime"].get<double>() : 0.0;
+                if (!(t > 0.0 && t <= 1.0) || static_cast<float>(t) <= 0.0f)
                     return fail("\"frameTime\" must be a number of seconds in (0, 1]");
-                replay.header.frameTime = j["frameTime"].get<float>();
+                replay.header.frameTime = static_cast<float>(t);
             }
             if (j.contains("preferences")) {
                 if (!j["preferences"].is_object()) return fail("\"preferences\" must be an object");
@@ -197,6 +214,8 @@ ReplayRecorder::~ReplayRecorder() {
 }
 
 bool ReplayRecorder::Open(const std::string& path, const ReplayHeader& header) {
+    // The header holds the player's saved game: the file is the owner's only.
+    eng::MakePrivateFile(path);
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         eng::Log::Error(eng::Cat("Replay: cannot write ", path));

@@ -58,8 +58,9 @@ Slots SlotsOf(SoundController& s) {
     return slots;
 }
 
-// Effects render the same in every scene of a process, and never unload: made once per recipe
-// text (the tests build many scenes). Songs are made per scene so unloading frees them.
+// Effects sound the same in every scene of a process and never unload: one clip per recipe text
+// (the tests build many scenes). Songs are made per scene, so each scene's playlists load and
+// unload their own.
 std::shared_ptr<eng::AudioClip> SharedEffect(const std::string& recipe, const std::string& text) {
     static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<eng::AudioClip>, std::less<>> built;
@@ -124,8 +125,8 @@ private:
         return true;
     }
 
-    // Built once per recipe. Streamed clips render when first played (or preloaded) and can be
-    // unloaded; the others render now.
+    // Built once per recipe. Effects are loaded now, streamed clips when played or preloaded; either
+    // is synthesised only when first heard (so never in a headless game).
     std::shared_ptr<eng::AudioClip> Clip(const std::string& recipe, bool stream) {
         auto it = clips_.find(recipe);
         if (it == clips_.end()) {

@@ -2,7 +2,7 @@
 // The sound controller's audio sources, made at start-up from the content folder: the bank
 // (content/audio/SoundBank.json) names, for each of the controller's source fields, the recipes
 // and how each source is set up; every clip is synthesised from its recipe (format in
-// content/audio/README.md). No audio files are needed.
+// content/audio/README.md) the first time it is heard. No audio files are needed.
 
 #include <string_view>
 

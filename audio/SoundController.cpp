@@ -162,18 +162,24 @@ void SoundController::StopAllGameMusic() {
 void SoundController::MuteToggle() {
     const bool mute = !soundMute;
     eng::AudioListener::SetVolume(mute ? 0.0f : kMasterVolume);
+    soundMute = mute;
+    RefreshMuteButton();
+}
+
+void SoundController::RefreshMuteButton() {
     if (eng::Image* image = soundState.get()) {
-        image->sprite = mute ? muteOnSprite : muteOffSprite;
+        image->sprite = soundMute ? muteOnSprite : muteOffSprite;
         image->SetDirty();
     }
-    soundMute = mute;
     if (eng::Object* text = muteObj.get()) {
         if (auto* label = text->GetComponentInChildren<eng::Label>(true))
-            label->text = mute ? "Sound Off" : "Sound On";
+            label->text = soundMute ? "Sound Off" : "Sound On";
         else
             WarnOnce("The mute text object has no label");
     }
 }
+
+void SoundController::RestoreMasterVolume() { eng::AudioListener::SetVolume(kMasterVolume); }
 
 // --- Effects ---
 

@@ -67,6 +67,12 @@ public:
     void StopAllMusic();
     void StopAllGameMusic();
     void MuteToggle();
+    // The mute button's icon and text for the current soundMute (the settings screen may have
+    // changed it since the button was last pressed).
+    void RefreshMuteButton();
+    // Master volume back to its normal level: MuteToggle silences everything through it, so
+    // turning sound on elsewhere (the settings) must undo that too.
+    void RestoreMasterVolume();
 
     // --- Effects (SoundController.cpp) ---
     void Click();

@@ -6,6 +6,7 @@
 #include "backend/Crypto.h"
 #include "backend/IdentityVerifier.h"
 #include "backend/IsoTime.h"
+#include "backend/Leaderboard.h"
 #include "backend/ServiceInternal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -284,6 +285,7 @@ Outcome UpdateUserTitleDisplayName(Context& ctx) {
         if (st.Step()) return Fail(ErrorKind::NameNotAvailable, "Name not available");
     }
     ctx.db.Prepare("UPDATE players SET display_name = ?2 WHERE id = ?1").Bind(1, ctx.playerId).Bind(2, *name).Run();
+    SetBoardName(ctx.db, ctx.playerId, *name);
     t.Commit();
     return json{{"DisplayName", *name}};
 }

@@ -46,9 +46,12 @@ const ErrorInfo& Info(ErrorKind kind) {
         {"DuplicateStatisticName", 1253, 400},
         {"LeaderboardVersionNotAvailable", 1277, 400},
         {"StatisticValueAggregationOverflow", 1308, 400},
+        {"OverLimit", 1214, 400},
+        {"APIConcurrentRequestLimitExceeded", 1342, 429},
         {"DuplicateKeys", 1509, 400},
+        {"DuplicateOperationId", 1999, 400},  // a number the hosted list does not use
     };
-    static_assert(sizeof kTable / sizeof kTable[0] == static_cast<size_t>(ErrorKind::DuplicateKeys) + 1);
+    static_assert(sizeof kTable / sizeof kTable[0] == static_cast<size_t>(ErrorKind::DuplicateOperationId) + 1);
     return kTable[static_cast<size_t>(kind)];
 }
 
@@ -78,6 +81,7 @@ std::string ErrorEnvelope(const ApiError& error) {
                         {"errorCode", info.code},
                         {"errorMessage", error.message}};
     if (!error.details.empty()) j["errorDetails"] = error.details;
+    if (error.retryAfterSeconds > 0) j["retryAfterSeconds"] = error.retryAfterSeconds;
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

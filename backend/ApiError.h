@@ -48,7 +48,11 @@ enum class ErrorKind {
     DuplicateStatisticName,
     LeaderboardVersionNotAvailable,
     StatisticValueAggregationOverflow,
+    OverLimit,
+    APIConcurrentRequestLimitExceeded,
     DuplicateKeys,
+    // Ours, not the hosted service's: a write whose operation id the player sent before.
+    DuplicateOperationId,
 };
 
 struct ErrorInfo {
@@ -65,6 +69,7 @@ struct ApiError {
     ErrorKind kind = ErrorKind::InternalServerError;
     std::string message;
     std::map<std::string, std::vector<std::string>> details;  // errorDetails; left out when empty
+    int retryAfterSeconds = 0;  // throttling answers (429) only; left out when 0
 };
 
 // {"code":..,"status":..,"error":..,"errorCode":..,"errorMessage":..[,"errorDetails":{..}]}

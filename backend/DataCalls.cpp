@@ -6,6 +6,7 @@
 
 #include "backend/Crypto.h"
 #include "backend/IsoTime.h"
+#include "backend/Leaderboard.h"
 #include "backend/ServiceInternal.h"
 #include "engine/core/Text.h"
 
@@ -136,6 +137,10 @@ Outcome UpdateUserData(Context& ctx) {
         }
         if (key.size() > ctx.settings.maxUserDataKeyLength) longKey = true;
         if (!seen.insert(key).second) duplicate = true;
+        if (ctx.title.serverOnlyUserDataKeys.count(AsciiLower(key))) {
+            f.Problem(field, eng::Cat("The key ", key, " may only be written by the server."));
+            return std::nullopt;
+        }
         return key;
     };
     if (data) {
@@ -163,6 +168,7 @@ Outcome UpdateUserData(Context& ctx) {
                     eng::Cat("At most ", ctx.settings.maxUserDataKeysPerUpdate, " keys may be changed in one call"));
 
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     for (const auto& [key, value] : writes) {
         if (value) {
             ctx.db.Prepare(
@@ -224,6 +230,11 @@ Outcome UpdatePlayerStatistics(Context& ctx) {
             auto value = u.Int("Value", true, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
             auto version = u.Int("Version", false, 0, std::numeric_limits<uint32_t>::max());
             if (name && name->size() > kMaxStatisticNameLength) u.Problem("StatisticName", "The name is too long.");
+            if (name && value) {
+                auto max = ctx.title.statisticMax.find(*name);
+                if (max != ctx.title.statisticMax.end() && *value > max->second)
+                    u.Problem("Value", eng::Cat("The value of ", *name, " may be at most ", max->second, "."));
+            }
             if (!u.Ok()) {
                 for (const auto& [field, messages] : u.Error().details)
                     for (const auto& m : messages) f.Problem(where + "." + field, m);
@@ -240,13 +251,13 @@ Outcome UpdatePlayerStatistics(Context& ctx) {
             return Fail(ErrorKind::StatisticVersionInvalid, eng::Cat("Statistic ", u.name, " has no such version"));
 
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     for (const auto& u : updates) {
         auto it = ctx.title.aggregation.find(u.name);
         std::string method = it == ctx.title.aggregation.end() ? "Last" : it->second;
-        auto st = ctx.db.Prepare("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2");
-        st.Bind(1, ctx.playerId).Bind(2, u.name);
+        std::optional<StatisticRow> row = ReadStatistic(ctx.db, ctx.playerId, u.name);
         std::optional<int64_t> old;
-        if (st.Step()) old = st.Int(0);
+        if (row) old = row->value;
         int64_t value = u.value;
         if (old) {
             if (method == "Max")
@@ -258,15 +269,16 @@ Outcome UpdatePlayerStatistics(Context& ctx) {
             if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
                 return Fail(ErrorKind::StatisticValueAggregationOverflow,
                             eng::Cat("Statistic ", u.name, " would leave the 32-bit range"));
+            auto max = ctx.title.statisticMax.find(u.name);
+            if (max != ctx.title.statisticMax.end() && value > max->second && value != *old) {
+                ApiError error = Fail(ErrorKind::InvalidParams, "Invalid input parameters");
+                error.details["Statistics"].push_back(
+                    eng::Cat("The value of ", u.name, " may be at most ", max->second, "."));
+                return error;
+            }
             if (value == *old) continue;  // unchanged values keep their time, and so their rank among ties
         }
-        ctx.db.Prepare("INSERT INTO statistics(player_id, name, value, version, updated_ms) VALUES(?1, ?2, ?3, 0, ?4) "
-                       "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, updated_ms = excluded.updated_ms")
-            .Bind(1, ctx.playerId)
-            .Bind(2, u.name)
-            .Bind(3, value)
-            .Bind(4, ctx.now)
-            .Run();
+        WriteStatistic(ctx.db, ctx.playerId, u.name, row, value, ctx.now);
     }
     t.Commit();
     return json::object();
@@ -276,14 +288,36 @@ Outcome GetPlayerStatistics(Context& ctx) {
     Fields f(ctx.body);
     auto names = f.StrList("StatisticNames");
     const json* versions = f.Array("StatisticNameVersions");
-    if (!f.Ok()) return f.Error();
+    // Name and version pairs count only without a name list; each needs both.
+    std::vector<std::pair<std::string, int64_t>> wanted;
     if (!names && versions) {
-        names.emplace();
-        for (const auto& v : *versions)
-            if (v.is_object() && v.contains("StatisticName") && v["StatisticName"].is_string())
-                names->push_back(v["StatisticName"].get<std::string>());
+        for (size_t i = 0; i < versions->size(); ++i) {
+            const json& e = (*versions)[i];
+            std::string where = eng::Cat("StatisticNameVersions[", i, "]");
+            if (!e.is_object()) {
+                f.Problem(where, "Every entry must be an object with StatisticName and Version.");
+                continue;
+            }
+            Fields v(e);
+            auto name = v.Str("StatisticName", true);
+            auto version = v.Int("Version", true, 0, std::numeric_limits<uint32_t>::max());
+            if (!v.Ok()) {
+                for (const auto& [field, messages] : v.Error().details)
+                    for (const auto& m : messages) f.Problem(where + "." + field, m);
+                continue;
+            }
+            wanted.emplace_back(*name, *version);
+        }
     }
-    return json{{"Statistics", StatisticList(ctx, ctx.playerId, names)}};
+    if (!f.Ok()) return f.Error();
+    if (names || !versions) return json{{"Statistics", StatisticList(ctx, ctx.playerId, names)}};
+    json out = json::array();
+    for (const auto& [name, version] : wanted) {
+        auto row = ReadStatistic(ctx.db, ctx.playerId, name);
+        if (row && row->version == version)
+            out.push_back({{"StatisticName", name}, {"Value", row->value}, {"Version", row->version}});
+    }
+    return json{{"Statistics", out}};
 }
 
 Outcome GetLeaderboardAroundPlayer(Context& ctx) {
@@ -291,41 +325,13 @@ Outcome GetLeaderboardAroundPlayer(Context& ctx) {
     BoardRequest r;
     if (auto error = ReadBoardRequest(ctx, f, r)) return *error;
     Transaction read(ctx.db, false);
-    int64_t center = 0;  // a player without the statistic counts as position 0
-    {
-        auto st = ctx.db.Prepare("SELECT value, updated_ms FROM statistics WHERE player_id = ?1 AND name = ?2");
-        st.Bind(1, r.center).Bind(2, r.statistic);
-        if (st.Step()) {
-            int64_t value = st.Int(0), updated = st.Int(1);
-            auto rank = ctx.db.Prepare(
-                "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND (value > ?2 OR (value = ?2 AND "
-                "(updated_ms < ?3 OR (updated_ms = ?3 AND player_id < ?4))))");
-            rank.Bind(1, r.statistic).Bind(2, value).Bind(3, updated).Bind(4, r.center);
-            if (rank.Step()) center = rank.Int(0);
-        }
-    }
-    int64_t total = 0;
-    {
-        auto st = ctx.db.Prepare("SELECT COUNT(*) FROM statistics WHERE name = ?1");
-        st.Bind(1, r.statistic);
-        if (st.Step()) total = st.Int(0);
-    }
-    int64_t start = PageStart(center, r.size, total);
-    std::vector<Entry> page;
-    {
-        auto st = ctx.db.Prepare(
-            "SELECT s.player_id, s.value, s.updated_ms, p.display_name FROM statistics s JOIN players p ON p.id = "
-            "s.player_id WHERE s.name = ?1 ORDER BY s.value DESC, s.updated_ms ASC, s.player_id ASC LIMIT ?2 OFFSET ?3");
-        st.Bind(1, r.statistic).Bind(2, r.size).Bind(3, start);
-        while (st.Step()) {
-            Entry e{st.Text(0), st.Int(1), st.Int(2), std::nullopt};
-            if (!st.IsNull(3)) e.name = st.Text(3);
-            page.push_back(std::move(e));
-        }
-    }
+    BoardPage page = BoardAround(ctx.db, r.statistic, r.center, r.size);
     json board = json::array();
-    for (size_t i = 0; i < page.size(); ++i)
-        board.push_back(EntryJson(ctx, page[i], start + static_cast<int64_t>(i), r.constraints));
+    for (size_t i = 0; i < page.entries.size(); ++i) {
+        const BoardEntry& b = page.entries[i];
+        Entry e{b.playerId, b.value, b.updatedMs, b.displayName};
+        board.push_back(EntryJson(ctx, e, page.start + static_cast<int64_t>(i), r.constraints));
+    }
     read.Commit();
     return json{{"Leaderboard", board}, {"Version", 0}};
 }

@@ -1,6 +1,9 @@
 #include "backend/Database.h"
 
+#include <mutex>
+
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFile.h"
 #include "engine/core/Text.h"
 
 namespace backend {
@@ -73,8 +76,21 @@ std::optional<int64_t> Statement::OptInt(int column) const {
 }
 
 std::unique_ptr<Connection> Connection::Open(const std::string& path, std::string& why) {
+    // SQLite counts its memory under one process-wide mutex unless told not to, which makes every
+    // thread that reads or writes wait for the others. This must come before SQLite's first use;
+    // when something else used it first, the call fails and nothing changes.
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Players' data: only the owner may read the file, and so its -wal and -shm (SQLite creates
+    // them with the database file's mode).
+    if (!path.empty() && path != ":memory:" && path.rfind("file:", 0) != 0) {
+        auto problem = eng::MakePrivateFile(path);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            if (!problem) problem = eng::MakePrivateIfPresent(path + suffix);
+        if (problem) eng::Log::Warning(eng::Cat("backend: access to ", path, " cannot be limited to its owner (", *problem, ")"));
+    }
     int rc = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -89,15 +105,23 @@ std::unique_ptr<Connection> Connection::Open(const std::string& path, std::strin
         // In WAL mode NORMAL never corrupts; a power cut may only lose the last commits.
         c->Exec("PRAGMA synchronous=NORMAL");
         c->Exec("PRAGMA foreign_keys=ON");
-        // No checkpoints inside commits: their fsync would stall every queued writer. The service
-        // checkpoints on a thread of its own.
+        // No checkpoints inside every commit: the service checkpoints between its write batches.
         c->Exec("PRAGMA wal_autocheckpoint=0");
+        sqlite3_wal_hook(db, &Connection::OnWalCommit, c.get());
         c->Exec("PRAGMA temp_store=MEMORY");
+        // A larger page cache than the 2 MB default, so large leaderboards stay in it. (No memory
+        // map: every read transaction after a write would unmap and map it again.)
+        c->Exec("PRAGMA cache_size=-16384");
     } catch (const DbError& e) {
         why = e.what();
         return nullptr;
     }
     return c;
+}
+
+int Connection::OnWalCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<Connection*>(self)->walFrames_ = frames;
+    return SQLITE_OK;
 }
 
 Connection::~Connection() {

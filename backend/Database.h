@@ -72,10 +72,14 @@ public:
     int64_t Changes() const;
     bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
     sqlite3* handle() const { return db_; }
+    // Frames in the write-ahead log after this connection's last commit.
+    int WalFrames() const { return walFrames_; }
 
 private:
     explicit Connection(sqlite3* db) : db_(db) {}
+    static int OnWalCommit(void* self, sqlite3*, const char*, int frames);
     sqlite3* db_;
+    int walFrames_ = 0;
     std::unordered_map<const char*, sqlite3_stmt*> cache_;
 };
 

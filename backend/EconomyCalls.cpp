@@ -42,6 +42,33 @@ std::optional<StoreRow> FindStore(Context& ctx, const std::string& storeId) {
     return row;
 }
 
+// Counts a client's grant against the player's hourly cap; the error when it would pass it.
+std::optional<ApiError> RecordGrant(Context& ctx, const std::string& code, int64_t amount, int64_t perHour) {
+    int64_t minute = ctx.now / 60'000;
+    ctx.db.Prepare("DELETE FROM currency_grants WHERE player_id = ?1 AND code = ?2 AND minute <= ?3")
+        .Bind(1, ctx.playerId)
+        .Bind(2, code)
+        .Bind(3, minute - 60)
+        .Run();
+    auto st = ctx.db.Prepare("SELECT COALESCE(SUM(amount), 0) FROM currency_grants WHERE player_id = ?1 AND code = ?2");
+    st.Bind(1, ctx.playerId).Bind(2, code);
+    int64_t granted = st.Step() ? st.Int(0) : 0;
+    if (granted + amount > perHour) {
+        ApiError error = Fail(ErrorKind::OverLimit, "The hourly limit for adding this currency is reached");
+        error.details["Amount"].push_back(
+            eng::Cat("At most ", perHour, " ", code, " may be added per player per hour; ", granted, " already were."));
+        return error;
+    }
+    ctx.db.Prepare("INSERT INTO currency_grants(player_id, code, minute, amount) VALUES(?1, ?2, ?3, ?4) "
+                   "ON CONFLICT(player_id, code, minute) DO UPDATE SET amount = amount + excluded.amount")
+        .Bind(1, ctx.playerId)
+        .Bind(2, code)
+        .Bind(3, minute)
+        .Bind(4, amount)
+        .Run();
+    return std::nullopt;
+}
+
 Outcome Modify(Context& ctx, bool add) {
     if (add ? !ctx.title.allowClientAddCurrency : !ctx.title.allowClientSubtractCurrency)
         return Fail(ErrorKind::APINotEnabledForGameClientAccess,
@@ -51,10 +78,18 @@ Outcome Modify(Context& ctx, bool add) {
     auto amount = f.Int("Amount", true, 0, kInt32Max);
     if (!f.Ok()) return f.Error();
     if (!ctx.title.currencies.count(*code)) return Fail(ErrorKind::InvalidVirtualCurrency, "Invalid virtual currency");
+    const CurrencyBounds& bounds = ctx.title.currencyBounds.at(*code);
+    if (add && *amount > bounds.maxAddPerCall) {
+        f.Problem("Amount", eng::Cat("At most ", bounds.maxAddPerCall, " ", *code, " may be added in one call."));
+        return f.Error();
+    }
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     int64_t balance = Balance(ctx.db, ctx.playerId, *code);
     int64_t after;
     if (add) {
+        if (bounds.maxAddPerHour)
+            if (auto refused = RecordGrant(ctx, *code, *amount, *bounds.maxAddPerHour)) return *refused;
         after = std::min(balance + *amount, kInt32Max);  // balances stop at the 32-bit maximum
     } else {
         // Unlike the hosted service, a balance never goes below zero here.
@@ -143,6 +178,7 @@ Outcome PurchaseItem(Context& ctx) {
         return Fail(ErrorKind::WrongPrice, eng::Cat("The price is ", *expected, ", not ", *price));
 
     Transaction t(ctx.db, true);
+    if (auto refused = ClaimOperation(ctx)) return *refused;
     int64_t balance = Balance(ctx.db, ctx.playerId, *code);
     if (balance < *expected) return Fail(ErrorKind::InsufficientFunds, "Insufficient funds");
     SetBalance(ctx.db, ctx.playerId, *code, balance - *expected);
@@ -167,6 +203,10 @@ Outcome ValidateGooglePlayPurchase(Context& ctx) {
     auto paid = f.Int("PurchasePrice", false, 0, kUInt32Max);
     auto version = f.Str("CatalogVersion");
     if (!f.Ok()) return f.Error();
+    if (!ctx.receipts.HasTrustedKeys())
+        return Fail(ErrorKind::InvalidReceipt,
+                    "This back-end trusts no store key, so no receipt can be validated (catwalk-backend "
+                    "--store-public-key FILE)");
     if (!ctx.receipts.Verify(*receiptText, *signature))
         return Fail(ErrorKind::InvalidReceipt, "The receipt's signature is not valid");
     json receipt = json::parse(*receiptText, nullptr, false);

@@ -1,6 +1,8 @@
 #include "backend/Schema.h"
 
 #include "backend/Database.h"
+#include "backend/Leaderboard.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 
 namespace backend {
@@ -47,11 +49,14 @@ CREATE TABLE IF NOT EXISTS title_data (
 CREATE TABLE IF NOT EXISTS currencies (
   code TEXT PRIMARY KEY,
   display_name TEXT,
-  initial_deposit INTEGER NOT NULL DEFAULT 0
+  initial_deposit INTEGER NOT NULL DEFAULT 0,
+  max_add_per_call INTEGER,
+  max_add_per_hour INTEGER
 );
 CREATE TABLE IF NOT EXISTS statistic_definitions (
   name TEXT PRIMARY KEY,
-  aggregation TEXT NOT NULL
+  aggregation TEXT NOT NULL,
+  max_value INTEGER
 );
 CREATE TABLE IF NOT EXISTS catalog_items (
   catalog_version TEXT NOT NULL,
@@ -86,9 +91,18 @@ CREATE TABLE IF NOT EXISTS statistics (
   value INTEGER NOT NULL,
   version INTEGER NOT NULL DEFAULT 0,
   updated_ms INTEGER NOT NULL,
+  display_name TEXT,  -- the player's, kept here so a board page needs no lookup per entry
   PRIMARY KEY (player_id, name)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS statistics_rank ON statistics(name, value DESC, updated_ms, player_id);
+CREATE INDEX IF NOT EXISTS statistics_board ON statistics(name, value DESC, updated_ms, player_id, display_name);
+-- Count tree over the statistics' rank keys (backend/Leaderboard.h): derived data, rebuilt on upgrade.
+CREATE TABLE IF NOT EXISTS statistic_ranks (
+  name TEXT NOT NULL,
+  depth INTEGER NOT NULL,
+  prefix INTEGER NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (name, depth, prefix)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS balances (
   player_id TEXT NOT NULL REFERENCES players(id),
   code TEXT NOT NULL,
@@ -111,6 +125,14 @@ CREATE TABLE IF NOT EXISTS inventory (
   remaining_uses INTEGER
 );
 CREATE INDEX IF NOT EXISTS inventory_player ON inventory(player_id);
+-- Currency added by game clients per player and minute, kept for an hour when the title caps it.
+CREATE TABLE IF NOT EXISTS currency_grants (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  code TEXT NOT NULL,
+  minute INTEGER NOT NULL,
+  amount INTEGER NOT NULL,
+  PRIMARY KEY (player_id, code, minute)
+) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS purchases (
   id INTEGER PRIMARY KEY,
   player_id TEXT NOT NULL REFERENCES players(id),
@@ -152,6 +174,13 @@ CREATE TABLE IF NOT EXISTS receipts (
   price INTEGER,
   validated_ms INTEGER NOT NULL
 );
+CREATE TABLE IF NOT EXISTS operations (
+  player_id TEXT NOT NULL REFERENCES players(id),
+  operation_id TEXT NOT NULL,
+  applied_ms INTEGER NOT NULL,
+  PRIMARY KEY (player_id, operation_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS operations_age ON operations(player_id, applied_ms);
 CREATE TABLE IF NOT EXISTS push_registrations (
   player_id TEXT NOT NULL REFERENCES players(id),
   token_hash TEXT NOT NULL,
@@ -159,6 +188,34 @@ CREATE TABLE IF NOT EXISTS push_registrations (
   registered_ms INTEGER NOT NULL,
   PRIMARY KEY (player_id, token_hash)
 ) WITHOUT ROWID;
+)SQL";
+
+// Table and column names here are this file's own, never outside input.
+void AddColumnIfMissing(Connection& db, const char* table, const char* column, const char* type) {
+    std::string info = eng::Cat("SELECT 1 FROM pragma_table_info('", table, "') WHERE name = '", column, "'");
+    bool present = false;
+    sqlite3_exec(
+        db.handle(), info.c_str(),
+        [](void* found, int, char**, char**) {
+            *static_cast<bool*>(found) = true;
+            return 0;
+        },
+        &present, nullptr);
+    if (!present) db.Exec(eng::Cat("ALTER TABLE ", table, " ADD COLUMN ", column, " ", type).c_str());
+}
+
+// Push messages the operator holds for a player until a registered device takes them.
+constexpr const char* kPushSchema = R"SQL(
+CREATE TABLE IF NOT EXISTS push_messages (
+  id INTEGER PRIMARY KEY,
+  player_id TEXT NOT NULL REFERENCES players(id),
+  title TEXT,
+  body TEXT,
+  has_notification INTEGER NOT NULL,
+  data_json TEXT NOT NULL,
+  created_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS push_messages_player ON push_messages(player_id, id);
 )SQL";
 
 }  // namespace
@@ -173,9 +230,27 @@ void CreateSchema(Connection& db) {
         throw DbError(SQLITE_MISMATCH, eng::Cat("database schema ", version, " is newer than this program's ",
                                                  kSchemaVersion));
     if (version == kSchemaVersion) return;
+    // Every statement creates only what is missing, so an older file is brought up to date too.
     Transaction t(db, true);
+    bool boundsMissing = version >= 1 && version < 3;
+    if (boundsMissing) {
+        // Title bounds, and board rows that carry the display name; the seed is applied again so
+        // the new columns get its values.
+        AddColumnIfMissing(db, "currencies", "max_add_per_call", "INTEGER");
+        AddColumnIfMissing(db, "currencies", "max_add_per_hour", "INTEGER");
+        AddColumnIfMissing(db, "statistic_definitions", "max_value", "INTEGER");
+        AddColumnIfMissing(db, "statistics", "display_name", "TEXT");
+        db.Exec("UPDATE statistics SET display_name = (SELECT display_name FROM players WHERE id = player_id)");
+        db.Exec("DROP INDEX IF EXISTS statistics_rank");
+        db.Exec("DELETE FROM meta WHERE key = 'seed_hash'");
+    }
     db.Exec(kSchema);
-    db.Exec("PRAGMA user_version=1");
+    db.Exec(kPushSchema);
+    if (boundsMissing) {
+        RebuildBoards(db);  // the leaderboards' count tree, from the values
+        eng::Log::Info(eng::Cat("backend: database schema upgraded from ", version, " to ", kSchemaVersion));
+    }
+    db.Exec(eng::Cat("PRAGMA user_version=", kSchemaVersion).c_str());
     t.Commit();
 }
 

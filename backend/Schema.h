@@ -6,7 +6,7 @@ namespace backend {
 
 class Connection;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 4;  // 2: operations; 3: title bounds, the leaderboards' count tree; 4: push messages
 
 // Creates what is missing; throws DbError on failure or when the file holds a newer schema.
 void CreateSchema(Connection& db);

@@ -10,6 +10,7 @@
 
 #include "backend/Crypto.h"
 #include "backend/IsoTime.h"
+#include "backend/Leaderboard.h"
 #include "backend/ServiceInternal.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -250,7 +251,19 @@ Seed Load(const fs::path& dir) {
                 if (deposit && (!deposit->is_number_integer() || deposit->get<int64_t>() < 0 ||
                                 deposit->get<int64_t>() > INT32_MAX))
                     throw SeedError{"title.json: InitialDeposit must be a whole number from 0"};
+                for (const char* bound : {"MaxAmountPerCall", "MaxAmountPerPlayerPerHour"}) {
+                    const json* v = Member(c, bound);
+                    if (v && (!v->is_number_integer() || v->get<int64_t>() < 1 || v->get<int64_t>() > INT32_MAX))
+                        throw SeedError{eng::Cat("title.json: currency ", code, " ", bound,
+                                                 " must be a whole number from 1 to 2147483647")};
+                }
             }
+        }
+        if (const json* keys = Member(seed.title, "ServerOnlyUserDataKeys")) {
+            bool ok = keys->is_array();
+            if (ok)
+                for (const auto& k : *keys) ok = ok && k.is_string() && !k.get_ref<const std::string&>().empty();
+            if (!ok) throw SeedError{"title.json: ServerOnlyUserDataKeys must be a list of non-empty texts"};
         }
         if (const json* list = Member(seed.title, "Statistics")) {
             if (!list->is_array()) throw SeedError{"title.json: Statistics must be a list"};
@@ -259,6 +272,10 @@ Seed Load(const fs::path& dir) {
                 std::string method = RequireString(st, "AggregationMethod", "title.json statistic");
                 if (method != "Last" && method != "Max" && method != "Min" && method != "Sum")
                     throw SeedError{"title.json: AggregationMethod must be Last, Max, Min or Sum"};
+                const json* max = Member(st, "MaxValue");
+                if (max && (!max->is_number_integer() || max->get<int64_t>() < INT32_MIN ||
+                            max->get<int64_t>() > INT32_MAX))
+                    throw SeedError{"title.json: MaxValue must be a 32-bit whole number"};
             }
         }
     }
@@ -387,6 +404,12 @@ void SetMeta(Connection& db, std::string_view key, std::string_view value) {
         .Run();
 }
 
+std::optional<int64_t> OptionalInt(const json& obj, const char* name) {
+    const json* v = Member(obj, name);
+    if (!v || !v->is_number_integer()) return std::nullopt;
+    return v->get<int64_t>();
+}
+
 bool FlagOr(const json& title, const char* name, bool fallback) {
     const json* v = Member(title, name);
     return v && v->is_boolean() ? v->get<bool>() : fallback;
@@ -414,21 +437,15 @@ void ApplyRivals(Connection& db, const Seed& seed) {
             "INSERT INTO players(id, entity_id, display_name, created_ms, origination, is_rival) "
             "VALUES(?1, ?2, ?3, ?4, 'Custom', 1) "
             "ON CONFLICT(id) DO UPDATE SET display_name = excluded.display_name");
-        up.Bind(1, r.id).Bind(2, "E" + r.id.substr(1)).Bind(4, r.createdMs);
+        up.Bind(1, r.id).Bind(2, eng::Cat("E", std::string_view(r.id).substr(1))).Bind(4, r.createdMs);
         if (nameTaken)
             up.BindNull(3);
         else
             up.Bind(3, r.displayName);
         up.Run();
-        db.Prepare("DELETE FROM statistics WHERE player_id = ?1").Bind(1, r.id).Run();
-        for (const auto& [name, value] : r.statistics) {
-            db.Prepare("INSERT INTO statistics(player_id, name, value, version, updated_ms) VALUES(?1, ?2, ?3, 0, ?4)")
-                .Bind(1, r.id)
-                .Bind(2, name)
-                .Bind(3, value)
-                .Bind(4, base + static_cast<int64_t>(i) * 1000)
-                .Run();
-        }
+        DeleteStatistics(db, r.id);
+        for (const auto& [name, value] : r.statistics)
+            WriteStatistic(db, r.id, name, value, base + static_cast<int64_t>(i) * 1000);
         db.Prepare("DELETE FROM links WHERE player_id = ?1").Bind(1, r.id).Run();
         if (!r.facebookId.empty()) {
             auto claimed = db.Prepare("SELECT 1 FROM links WHERE platform = 'Facebook' AND platform_user_id = ?1");
@@ -454,7 +471,7 @@ void ApplyRivals(Connection& db, const Seed& seed) {
             if (!current.count(st.Text(0))) dropped.push_back(st.Text(0));
     }
     for (const auto& id : dropped) {
-        db.Prepare("DELETE FROM statistics WHERE player_id = ?1").Bind(1, id).Run();
+        DeleteStatistics(db, id);
         db.Prepare("DELETE FROM links WHERE player_id = ?1").Bind(1, id).Run();
     }
     // The friend relation belongs to the seed as a whole.
@@ -465,6 +482,8 @@ void ApplyRivals(Connection& db, const Seed& seed) {
                 .Bind(1, r.facebookId)
                 .Bind(2, f)
                 .Run();
+    // The friendships operators made stay.
+    detail::ApplyAdminFriends(db);
 }
 
 void Apply(Connection& db, const Seed& seed) {
@@ -521,24 +540,31 @@ void Apply(Connection& db, const Seed& seed) {
         for (const auto& c : *list) {
             const json* name = Member(c, "DisplayName");
             const json* deposit = Member(c, "InitialDeposit");
-            auto st = db.Prepare("INSERT INTO currencies(code, display_name, initial_deposit) VALUES(?1, ?2, ?3)");
+            auto st = db.Prepare(
+                "INSERT INTO currencies(code, display_name, initial_deposit, max_add_per_call, max_add_per_hour) "
+                "VALUES(?1, ?2, ?3, ?4, ?5)");
             st.Bind(1, c["CurrencyCode"].get<std::string>());
             if (name && name->is_string())
                 st.Bind(2, name->get<std::string>());
             else
                 st.BindNull(2);
             st.Bind(3, deposit ? deposit->get<int64_t>() : int64_t{0});
+            st.Bind(4, OptionalInt(c, "MaxAmountPerCall"));
+            st.Bind(5, OptionalInt(c, "MaxAmountPerPlayerPerHour"));
             st.Run();
         }
     }
     db.Prepare("DELETE FROM statistic_definitions").Run();
     if (const json* list = Member(seed.title, "Statistics")) {
         for (const auto& s : *list)
-            db.Prepare("INSERT OR REPLACE INTO statistic_definitions(name, aggregation) VALUES(?1, ?2)")
+            db.Prepare("INSERT OR REPLACE INTO statistic_definitions(name, aggregation, max_value) VALUES(?1, ?2, ?3)")
                 .Bind(1, s["StatisticName"].get<std::string>())
                 .Bind(2, s["AggregationMethod"].get<std::string>())
+                .Bind(3, OptionalInt(s, "MaxValue"))
                 .Run();
     }
+    const json* serverOnly = Member(seed.title, "ServerOnlyUserDataKeys");
+    SetMeta(db, "ServerOnlyUserDataKeys", serverOnly ? Dump(*serverOnly) : "[]");
     SetMeta(db, "catalog_version", seed.catalogVersion);
     for (const char* flag : {"AllowClientToPostPlayerStatistics", "AllowClientToAddVirtualCurrency",
                              "AllowClientToSubtractVirtualCurrency", "AllowDuplicateDisplayNames"}) {
@@ -551,7 +577,20 @@ void Apply(Connection& db, const Seed& seed) {
 
 }  // namespace
 
+std::string SeedFolderHash(const fs::path& dir) {
+    try {
+        return fs::is_directory(dir) ? HashFolder(dir) : std::string();
+    } catch (const SeedError&) {
+        return {};
+    } catch (const fs::filesystem_error&) {
+        return {};
+    }
+}
+
 bool ApplySeedIfChanged(Connection& db, const fs::path& dir) {
+    // The digest first: reading every file is cheap next to parsing them.
+    std::string hash = SeedFolderHash(dir);
+    if (!hash.empty() && MetaValue(db, "seed_hash") == hash) return false;
     Seed seed;
     try {
         seed = Load(dir);
@@ -579,12 +618,27 @@ namespace detail {
 TitleConfig ReadTitleConfig(Connection& db) {
     TitleConfig t;
     {
-        auto st = db.Prepare("SELECT code, initial_deposit FROM currencies");
-        while (st.Step()) t.currencies[st.Text(0)] = st.Int(1);
+        auto st = db.Prepare("SELECT code, initial_deposit, max_add_per_call, max_add_per_hour FROM currencies");
+        while (st.Step()) {
+            std::string code = st.Text(0);
+            t.currencies[code] = st.Int(1);
+            CurrencyBounds& bounds = t.currencyBounds[code];
+            if (auto perCall = st.OptInt(2)) bounds.maxAddPerCall = *perCall;
+            bounds.maxAddPerHour = st.OptInt(3);
+        }
     }
     {
-        auto st = db.Prepare("SELECT name, aggregation FROM statistic_definitions");
-        while (st.Step()) t.aggregation[st.Text(0)] = st.Text(1);
+        auto st = db.Prepare("SELECT name, aggregation, max_value FROM statistic_definitions");
+        while (st.Step()) {
+            t.aggregation[st.Text(0)] = st.Text(1);
+            if (auto max = st.OptInt(2)) t.statisticMax[st.Text(0)] = *max;
+        }
+    }
+    {
+        json keys = json::parse(MetaValue(db, "ServerOnlyUserDataKeys"), nullptr, false);
+        if (keys.is_array())
+            for (const auto& k : keys)
+                if (k.is_string()) t.serverOnlyUserDataKeys.insert(AsciiLower(k.get_ref<const std::string&>()));
     }
     auto flag = [&](const char* key, bool fallback) {
         std::string v = MetaValue(db, key);

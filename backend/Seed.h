@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace backend {
 
@@ -15,5 +16,8 @@ class Connection;
 // True when a new seed was applied. The caller holds the service's write lock; database
 // faults throw DbError.
 bool ApplySeedIfChanged(Connection& db, const std::filesystem::path& dir);
+
+// The digest of the folder's files that a loaded seed is known by; empty when it cannot be read.
+std::string SeedFolderHash(const std::filesystem::path& dir);
 
 }  // namespace backend

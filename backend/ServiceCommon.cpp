@@ -140,6 +140,44 @@ std::string NewId() {
     return id;
 }
 
+// ---- operation ids ----
+
+std::optional<ApiError> ClaimOperation(Context& ctx) {
+    constexpr size_t kMaxOperationIdLength = 64;
+    auto tags = ctx.body.find("CustomTags");
+    if (tags == ctx.body.end() || tags->is_null()) return std::nullopt;
+    Fields f(ctx.body);
+    if (!tags->is_object()) {
+        f.Problem("CustomTags", "The CustomTags field must be an object of texts.");
+        return f.Error();
+    }
+    auto id = tags->find("OperationId");
+    if (id == tags->end() || id->is_null()) return std::nullopt;
+    const std::string text = id->is_string() ? id->get<std::string>() : std::string();
+    bool printable = !text.empty() && text.size() <= kMaxOperationIdLength;
+    for (unsigned char c : text) printable = printable && c > 0x20 && c < 0x7f;
+    if (!printable) {
+        f.Problem("CustomTags.OperationId",
+                  eng::Cat("An operation id must be 1 to ", kMaxOperationIdLength, " printable characters."));
+        return f.Error();
+    }
+    constexpr int64_t kDayMs = 24LL * 3600 * 1000;
+    ctx.db.Prepare("DELETE FROM operations WHERE player_id = ?1 AND applied_ms < ?2")
+        .Bind(1, ctx.playerId)
+        .Bind(2, ctx.now - kOperationIdDays * kDayMs)
+        .Run();
+    auto seen = ctx.db.Prepare("SELECT 1 FROM operations WHERE player_id = ?1 AND operation_id = ?2");
+    seen.Bind(1, ctx.playerId).Bind(2, text);
+    if (seen.Step())
+        return Fail(ErrorKind::DuplicateOperationId, "This operation was applied before; it is not applied again");
+    ctx.db.Prepare("INSERT INTO operations(player_id, operation_id, applied_ms) VALUES(?1, ?2, ?3)")
+        .Bind(1, ctx.playerId)
+        .Bind(2, text)
+        .Bind(3, ctx.now)
+        .Run();
+    return std::nullopt;
+}
+
 bool PlayerExists(Connection& db, const std::string& playerId) {
     auto st = db.Prepare("SELECT 1 FROM players WHERE id = ?1");
     st.Bind(1, playerId);

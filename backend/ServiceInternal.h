@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,10 +26,21 @@ namespace backend::detail {
 
 using json = nlohmann::json;
 
+// What game clients may add to a currency. The hosted service can only switch client currency
+// writes on or off; these bounds are this back-end's own.
+struct CurrencyBounds {
+    static constexpr int64_t kDefaultMaxAddPerCall = 100'000;
+    int64_t maxAddPerCall = kDefaultMaxAddPerCall;
+    std::optional<int64_t> maxAddPerHour;  // per player, over the last 60 minutes; none: no cap
+};
+
 // Title-wide settings from the seed's title.json, read from the database.
 struct TitleConfig {
     std::map<std::string, int64_t> currencies;       // code -> initial deposit
+    std::map<std::string, CurrencyBounds> currencyBounds;
     std::map<std::string, std::string> aggregation;  // statistic -> Last, Max, Min or Sum
+    std::map<std::string, int64_t> statisticMax;     // statistic -> highest value a client may set
+    std::set<std::string> serverOnlyUserDataKeys;    // lower case: user-data keys clients may not write
     bool allowClientStatistics = true;
     bool allowClientAddCurrency = true;
     bool allowClientSubtractCurrency = true;
@@ -35,7 +48,8 @@ struct TitleConfig {
     std::string catalogVersion;  // the primary catalog
 };
 
-// Calls that write run one at a time, on the service's write connection.
+// Calls that write run one at a time, on the service's write connection (inside the batch's
+// transaction); the others on a connection of their own.
 struct Context {
     Connection& db;
     const ServiceSettings& settings;
@@ -105,6 +119,13 @@ json AccountInfo(Context& ctx, const std::string& playerId, bool self);
 // `constraints` may be null: display name only.
 json PlayerProfile(Context& ctx, const std::string& playerId, const json* constraints);
 
+// The request's operation id (CustomTags "OperationId"), claimed for the player inside the
+// call's write transaction: no error when the request carries none or a new one, the error to
+// answer when the player has sent it before (the write was applied then) or it is malformed.
+// Ids are remembered for kOperationIdDays.
+inline constexpr int64_t kOperationIdDays = 90;
+std::optional<ApiError> ClaimOperation(Context& ctx);
+
 // Title-wide settings as stored by the last seed.
 TitleConfig ReadTitleConfig(Connection& db);
 
@@ -136,6 +157,37 @@ Outcome AddUserVirtualCurrency(Context& ctx);
 Outcome SubtractUserVirtualCurrency(Context& ctx);
 Outcome PurchaseItem(Context& ctx);
 Outcome ValidateGooglePlayPurchase(Context& ctx);
+
+// ASCII letters in lower case (keys and names are compared without regard to case).
+inline std::string AsciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The desktop's sign-ins (DesktopSignInCalls.cpp).
+Outcome GetDesktopSignInCredential(Context& ctx);
+// The database's identity key (meta "identity_key"), made at random on first use.
+std::string IdentityKeyOf(Connection& db);
+
+// Operator calls (AdminCalls.cpp).
+Outcome AdminSetDeveloperMenu(Context& ctx);
+Outcome AdminMakeFacebookFriends(Context& ctx);
+// The operator's tables, made when missing (every start).
+void CreateAdminTables(Connection& db);
+// The operator's Facebook friendships into the friend relation (after each seed load).
+void ApplyAdminFriends(Connection& db);
+
+// The local back-end's own calls (PushCalls.cpp): none needs a session.
+struct LocalCall {
+    Handler handler;
+    bool writes;
+    bool operatorOnly;  // only the operator's command may make it
+};
+const LocalCall* FindLocalCall(std::string_view name);
+Outcome TakePushMessages(Context& ctx);
+Outcome HoldPushMessage(Context& ctx);
 
 // The text of a JSON value for storage and answers (invalid UTF-8 is replaced, never thrown).
 inline std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }

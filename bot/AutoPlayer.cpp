@@ -1,17 +1,23 @@
 #include "bot/AutoPlayer.h"
 
+#include "bot/RunStart.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
 #include "game/GameRuntime.h"
 #include "game/MainScene.h"
 #include "runway/PlayerController.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
 #include "runway/RunwayPoint.h"
+#include "ui/LevelSelectGUI.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/PopupWindowGUI.h"
 
 std::string SummaryLine(const AutoPlayResult& r) {
     std::string grades;
@@ -50,6 +56,22 @@ bool StartLevelRun(GameController& gc, PlayerController& pc, GameController::Loc
     if (!pc.path) {
         eng::Log::Error(eng::Cat("StartLevelRun: ", location, " has no level ", level));
         return false;
+    }
+
+    // The menus a player has left on the way to a level: they are modal and would keep the
+    // level's own screens (the pose's drawing area) from the finger.
+    for (eng::Object* menu : {gc.loginMenu.get(), gc.charSelectMenu.get(), gc.levelInfo.get()})
+        if (menu) menu->SetActive(false);
+    if (MainMenuGUI* menu = gc.mainMenu.get()) menu->object().SetActive(false);
+    if (LevelSelectGUI* select = gc.levelSelectMenu.get()) select->object().SetActive(false);
+    // Popups too (the "Offline" one of a run without a back-end): a player answers them before
+    // reaching a level, and while one is open the level's input is the popup's.
+    for (PopupWindowGUI* popup : gc.scene().FindAllOfType<PopupWindowGUI>()) {
+        const eng::Object* yesNo = popup->panelYesNo.get();
+        if (yesNo && yesNo->activeSelf())
+            popup->OnNo();
+        else
+            popup->OnOK();
     }
 
     // The curtain's start button.
@@ -124,6 +146,7 @@ void AutoPlayer::Update() {
     // Before the playing check: a finger still drawing when the pose timed out is lifted.
     if (pc) DrawPose(*pc);
     if (!pc || !pc->playing) return;
+    if (AnswerPopup()) return;
     result_.seconds = time().time - startTime_;
     result_.frames = time().frameCount - startFrame_;
 
@@ -133,6 +156,31 @@ void AutoPlayer::Update() {
     // One thumb: no tap while a swipe is under way, as the detector follows one touch at a time
     // (a tap in the middle would restart the swipe). A missed turn is a fall, so turns come first.
     if (!turnSwiper_.busy()) DoActions(*pc);
+}
+
+bool AutoPlayer::AnswerPopup() {
+    constexpr int kPopupFinger = 7;
+    eng::Input* input = eng::Input::For(scene());
+    if (!input) return false;
+    if (popupFingerDown_) {
+        popupFingerDown_ = false;
+        // Lifted where it went down; the popup closes on it.
+        input->InjectTouch(kPopupFinger, eng::TouchPhase::Ended, popupTapAt_);
+        return true;
+    }
+    const eng::Modal* top = eng::Modal::Topmost(scene());
+    const PopupWindowGUI* popup = top ? top->object().GetComponent<PopupWindowGUI>() : nullptr;
+    if (!popup) return false;
+    const eng::Object* yesNo = popup->panelYesNo.get();
+    const char* answer = yesNo && yesNo->activeInHierarchy() ? "NoButton" : "OKButton";
+    const eng::Object* button = popup->object().FindDescendant(answer);
+    if (!button) return true;
+    eng::Log::Info(eng::Cat("AutoPlayer: answering the popup \"", popup->titleText ? popup->titleText->text : std::string(),
+                            "\" during the run"));
+    popupTapAt_ = ScreenCenterOf(*button);
+    input->InjectTouch(kPopupFinger, eng::TouchPhase::Began, popupTapAt_);
+    popupFingerDown_ = true;
+    return true;
 }
 
 void AutoPlayer::Turn(PlayerController& pc) {
@@ -199,10 +247,11 @@ AutoPlayResult PlayLevelWithBot(GameRuntime& rt, const MainScene& ms, GameContro
         bot->runner = eng::Ref<PlayerController>(ms.playerCont);
     }
     // Let the game finish its start-up before the run begins.
-    if (rt.frameCount() == 0) rt.Step();
+    if (rt.frameCount() == 0) BotStep(rt);
     if (!bot->StartLevel(location, level)) return bot->current();
     const double start = rt.timeSeconds();
-    while (bot->playing() && rt.timeSeconds() - start < maxSeconds) rt.Step();
+    while (bot->playing() && rt.timeSeconds() - start < maxSeconds && BotStep(rt)) {
+    }
     AutoPlayResult result = bot->current();
     eng::Log::Info(SummaryLine(result));
     return result;

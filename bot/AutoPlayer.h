@@ -82,10 +82,16 @@ private:
     void DoActions(PlayerController& pc);
     void OnActionOutcome(PlayerController::ActionOutcome outcome);
     bool MissesThisTurn() const;
+    // A popup that opens during the run (the "Offline" one of the start-up) is answered as a
+    // player does: a tap on its OK (or NO) button, with a finger of its own so the thumb's swipe
+    // goes on. True while a popup holds the screen.
+    bool AnswerPopup();
     // Subscribes to the runner and resets the result; false when there is no runner.
     bool BeginWatching(GameController::Locations location, int32_t level);
 
     bool active_ = false;
+    bool popupFingerDown_ = false;
+    eng::Vector2 popupTapAt_{0.0f};
     double startTime_ = 0.0;
     int64_t startFrame_ = 0;
     BotPoseDrawer poseDrawer_;

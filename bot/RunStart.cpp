@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -71,7 +72,8 @@ bool Reachable(GameRuntime& rt, const eng::Object& obj) {
 
 void StepSeconds(GameRuntime& rt, double seconds) {
     const double until = rt.timeSeconds() + seconds;
-    while (rt.timeSeconds() < until) rt.Step();
+    while (rt.timeSeconds() < until && BotStep(rt)) {
+    }
 }
 
 // A slow upward drag over a scrolling list, as a thumb does, so its lower rows come into view.
@@ -79,13 +81,13 @@ void DragUp(GameRuntime& rt, const eng::Object& list) {
     const eng::Vector2 from = ScreenCenterOf(list);
     const eng::Vector2 to = from + eng::Vector2(0.0f, 120.0f);
     rt.input().InjectTouch(kFinger, eng::TouchPhase::Began, from);
-    rt.Step();
+    BotStep(rt);
     for (int i = 1; i <= 6; ++i) {
         rt.input().InjectTouch(kFinger, eng::TouchPhase::Moved, from + (to - from) * (static_cast<float>(i) / 6.0f));
-        rt.Step();
+        BotStep(rt);
     }
     rt.input().InjectTouch(kFinger, eng::TouchPhase::Ended, to);
-    rt.Step();
+    BotStep(rt);
 }
 
 WardrobeItemGUI* TileOf(const WardrobeGUI& w, const std::string& itemId) {
@@ -108,6 +110,15 @@ bool GameOverChoicesShown(const MainScene& ms) {
     return false;
 }
 
+// A screen of an outside service is up (a rewarded video, the test store's confirm dialog): a
+// player watches it through; what is behind cannot be pressed meanwhile.
+bool ServiceDialogShown(const MainScene& ms) {
+    if (!ms.canvas) return false;
+    for (const auto& child : ms.canvas->children())
+        if (child && child->activeInHierarchy() && child->GetComponent<eng::Dialog>()) return true;
+    return false;
+}
+
 eng::Button* ShownButton(const eng::Ref<eng::Object>& part) {
     eng::Object* o = part.get();
     return o && o->activeInHierarchy() ? o->GetComponent<eng::Button>() : nullptr;
@@ -115,9 +126,35 @@ eng::Button* ShownButton(const eng::Ref<eng::Object>& part) {
 
 }  // namespace
 
+namespace {
+struct ActiveLimit {
+    const GameRuntime* runtime = nullptr;
+    int64_t lastFrame = 0;
+};
+ActiveLimit& TheLimit() {
+    static ActiveLimit limit;
+    return limit;
+}
+}  // namespace
+
+FrameLimit::FrameLimit(const GameRuntime& rt, int64_t lastFrame) { TheLimit() = {&rt, lastFrame}; }
+FrameLimit::~FrameLimit() { TheLimit() = {}; }
+
+bool FrameLimit::Reached(const GameRuntime& rt) {
+    const ActiveLimit& limit = TheLimit();
+    return limit.runtime == &rt && rt.frameCount() >= limit.lastFrame;
+}
+
+bool BotStep(GameRuntime& rt) {
+    if (FrameLimit::Reached(rt)) return false;
+    rt.Step();
+    return true;
+}
+
 eng::Vector2 ScreenCenterOf(const eng::Object& obj) { return eng::ScreenRectOf(obj).center(); }
 
 bool TapButton(GameRuntime& rt, eng::Button& button) {
+    if (FrameLimit::Reached(rt)) return false;
     eng::Object& target = button.object();
     if (!button.IsInteractable()) {
         eng::Log::Error(eng::Cat("Bot: the button ", target.name(), " cannot be pressed now"));
@@ -134,9 +171,9 @@ bool TapButton(GameRuntime& rt, eng::Button& button) {
     }
     eng::Log::Info(eng::Cat("Bot: tap on ", target.name()));
     rt.input().InjectTouch(kFinger, eng::TouchPhase::Began, at);
-    rt.Step();
+    BotStep(rt);
     rt.input().InjectTouch(kFinger, eng::TouchPhase::Ended, at);
-    rt.Step();
+    BotStep(rt);
     return true;
 }
 
@@ -151,24 +188,25 @@ int AnswerPopups(GameRuntime& rt, const MainScene& ms) {
         eng::Button* button = ButtonIn(&top.object(), ok ? "OKButton" : "YesButton");
         eng::Log::Info(eng::Cat("Bot: answering the popup \"", title, "\" with ", ok ? "OK" : "YES"));
         if (!button || !TapButton(rt, *button)) {
-            eng::Log::Error(eng::Cat("Bot: the popup \"", title, "\" cannot be answered"));
+            if (!FrameLimit::Reached(rt)) eng::Log::Error(eng::Cat("Bot: the popup \"", title, "\" cannot be answered"));
             break;
         }
-        rt.Step();  // the answered popup goes at the end of the frame
+        BotStep(rt);  // the answered popup goes at the end of the frame
         ++answered;
     }
     return answered;
 }
 
 bool OpenLevelSelect(GameRuntime& rt, const MainScene& ms, double maxSeconds) {
-    if (rt.frameCount() == 0) rt.Step();
+    if (rt.frameCount() == 0) BotStep(rt);
     const double start = rt.timeSeconds();
     const GameController& gc = *ms.gameCont;
     while (rt.timeSeconds() - start < maxSeconds) {
+        if (FrameLimit::Reached(rt)) return false;
         if (AnswerPopups(rt, ms) > 0) continue;
         const bool settled = (gc.levelData && gc.catalogContents) || rt.timeSeconds() - start >= kSettleSeconds;
         if (!settled) {
-            rt.Step();
+            BotStep(rt);
             continue;
         }
         if (ms.levelSelect && Shown(ms.levelSelect->gameObject())) return true;
@@ -177,7 +215,7 @@ bool OpenLevelSelect(GameRuntime& rt, const MainScene& ms, double maxSeconds) {
             next = ButtonIn(ms.charSelectMenu, "Character0");
         else if (ms.mainMenu && Shown(ms.mainMenu->gameObject()))
             next = ButtonIn(ms.mainMenu->gameObject(), "PlayButton");
-        if (!next || !TapButton(rt, *next)) rt.Step();
+        if (!next || !TapButton(rt, *next)) BotStep(rt);
     }
     eng::Log::Error("Bot: the level-select screen did not show");
     return false;
@@ -204,7 +242,7 @@ bool TapCurtainStart(GameRuntime& rt, const MainScene& ms) {
     }
     eng::Button* start = ms.levelInfo->levelInfoButton.get();
     if (!start || !TapButton(rt, *start)) return false;
-    if (!ms.playerCont->playing) {
+    if (!ms.playerCont->playing && !FrameLimit::Reached(rt)) {
         eng::Log::Error("Bot: the curtain's start button did not start a run");
         return false;
     }
@@ -270,7 +308,8 @@ std::vector<SessionLevelResult> PlayAutoplaySession(GameRuntime& rt, const MainS
         eng::Log::Info(CurtainLine(r.curtain));
         if (started && bot->WatchStartedRun(location, level)) {
             const double start = rt.timeSeconds();
-            while (bot->playing() && rt.timeSeconds() - start < maxSecondsPerLevel) rt.Step();
+            while (bot->playing() && rt.timeSeconds() - start < maxSecondsPerLevel && BotStep(rt)) {
+            }
             r.run = bot->current();
         }
         if (const ScoringController* score = ms.scoreCont) {
@@ -282,7 +321,8 @@ std::vector<SessionLevelResult> PlayAutoplaySession(GameRuntime& rt, const MainS
         results.push_back(r);
         if (!r.run.won) break;
         // The level end plays out (result screens, the next curtain) before the next start.
-        for (int i = 0; i < 60; ++i) rt.Step();
+        for (int i = 0; i < 60 && BotStep(rt); ++i) {
+        }
     }
     return results;
 }
@@ -332,19 +372,20 @@ bool PassWardrobe(GameRuntime& rt, const MainScene& ms, double maxSeconds) {
             for (;;) {
                 const WardrobeItemGUI* now = TileOf(*w, item);
                 if (now && now->isWorn) break;
+                if (FrameLimit::Reached(rt)) return false;
                 if (!OpenPopups(ms).empty() || rt.timeSeconds() - start > maxSeconds) {
                     eng::Log::Error(eng::Cat("Bot: ", item, " could not be got and worn"));
                     AnswerPopups(rt, ms);
                     return false;
                 }
-                rt.Step();
+                BotStep(rt);
             }
             eng::Log::Info(eng::Cat("Bot: wearing ", item));
         }
     }
     eng::Button* close = ButtonIn(w->gameObject(), "CloseButton");
     if (!close || !TapButton(rt, *close)) return false;
-    rt.Step();
+    if (!BotStep(rt)) return false;
     if (WardrobeShown(ms)) {
         eng::Log::Error("Bot: the wardrobe did not let go");
         AnswerPopups(rt, ms);
@@ -401,6 +442,7 @@ public:
         const bool missed = bot_.missATurn;
         const bool ok = Loop();
         bot_.missATurn = missed;
+        result.stoppedAtFrameLimit = FrameLimit::Reached(rt_);
         return ok;
     }
 
@@ -411,7 +453,11 @@ private:
     bool Loop() {
         double idleSince = rt_.timeSeconds();
         while (rt_.timeSeconds() - idleSince < kIdleSeconds) {
+            if (FrameLimit::Reached(rt_)) return false;
             if (AnswerPopups(rt_, ms_) > 0) {
+                idleSince = rt_.timeSeconds();
+            } else if (ServiceDialogShown(ms_)) {
+                BotStep(rt_);  // a video plays to its end
                 idleSince = rt_.timeSeconds();
             } else if (WardrobeShown(ms_)) {
                 if (!PassWardrobe(rt_, ms_)) return false;
@@ -425,7 +471,7 @@ private:
                 if (!AnswerGameOver()) return false;
                 idleSince = rt_.timeSeconds();
             } else {
-                rt_.Step();
+                BotStep(rt_);
             }
         }
         eng::Log::Error(eng::Cat("Bot: the game offered nothing to do for ", kIdleSeconds, " s"));
@@ -448,7 +494,8 @@ private:
         r.gameSpeed = gc.gameSpeed;
         if (!bot_.WatchStartedRun(location, level)) return false;
         const double start = rt_.timeSeconds();
-        while (bot_.playing() && rt_.timeSeconds() - start < maxSecondsPerLevel_) rt_.Step();
+        while (bot_.playing() && rt_.timeSeconds() - start < maxSecondsPerLevel_ && BotStep(rt_)) {
+        }
         r.run = bot_.current();
         if (const ScoringController* score = ms_.scoreCont) {
             r.score = score->curScore;
@@ -458,6 +505,7 @@ private:
         eng::Log::Info(ScoreLine(r));
         result.levels.push_back(r);
         if (!r.run.finished) {
+            if (FrameLimit::Reached(rt_)) return false;
             eng::Log::Error(eng::Cat("Bot: ", location, " level ", level, " did not end in ", maxSecondsPerLevel_, " s"));
             return false;
         }
@@ -518,11 +566,16 @@ private:
 SessionResult PlayLocationSession(GameRuntime& rt, const MainScene& ms, GameController::Locations location,
                                   double maxSecondsPerLevel) {
     SessionDriver driver(rt, ms, maxSecondsPerLevel);
-    if (!OpenLevelSelect(rt, ms)) return driver.result;
+    if (!OpenLevelSelect(rt, ms)) {
+        driver.result.stoppedAtFrameLimit = FrameLimit::Reached(rt);
+        return driver.result;
+    }
     const size_t index = static_cast<size_t>(location);
     eng::Button* button = index < ms.levelSelect->locButtons.size() ? ms.levelSelect->locButtons[index].get() : nullptr;
     if (!button || !TapButton(rt, *button)) {
-        eng::Log::Error(eng::Cat("Bot: ", location, " cannot be started from the level-select screen"));
+        driver.result.stoppedAtFrameLimit = FrameLimit::Reached(rt);
+        if (!driver.result.stoppedAtFrameLimit)
+            eng::Log::Error(eng::Cat("Bot: ", location, " cannot be started from the level-select screen"));
         return driver.result;
     }
     driver.Run();
@@ -532,13 +585,19 @@ SessionResult PlayLocationSession(GameRuntime& rt, const MainScene& ms, GameCont
 SessionResult PlayWorldTourSession(GameRuntime& rt, const MainScene& ms, int levelsToWin, double maxSecondsPerLevel) {
     SessionDriver driver(rt, ms, maxSecondsPerLevel);
     driver.winsBeforeEnding = levelsToWin;
-    if (!OpenLevelSelect(rt, ms)) return driver.result;
+    if (!OpenLevelSelect(rt, ms)) {
+        driver.result.stoppedAtFrameLimit = FrameLimit::Reached(rt);
+        return driver.result;
+    }
     if (!ms.gameCont->playerData.worldTourUnlocked) {
         eng::Log::Error("Bot: World Tour is locked; complete all four locations first");
         return driver.result;
     }
     eng::Button* button = ms.levelSelect->wtButton.get();
-    if (!button || !TapButton(rt, *button)) return driver.result;
+    if (!button || !TapButton(rt, *button)) {
+        driver.result.stoppedAtFrameLimit = FrameLimit::Reached(rt);
+        return driver.result;
+    }
     driver.Run();
     return driver.result;
 }

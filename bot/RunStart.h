@@ -20,6 +20,23 @@ class Object;
 class GameRuntime;
 struct MainScene;
 
+// The program's --frames for the bot: while one lives, the bot steps its runtime up to lastFrame
+// in all and no further. Every wait of the bot ends there; the sessions return what they played
+// and report stoppedAtFrameLimit. One at a time, main thread only.
+//   FrameLimit limit(runtime, 1700);  PlayLocationSession(runtime, scene, LONDON);
+class FrameLimit {
+public:
+    FrameLimit(const GameRuntime& rt, int64_t lastFrame);
+    ~FrameLimit();
+    FrameLimit(const FrameLimit&) = delete;
+    FrameLimit& operator=(const FrameLimit&) = delete;
+    // Whether rt has stepped as many frames as its limit allows (false without a limit).
+    static bool Reached(const GameRuntime& rt);
+};
+
+// One frame as the bot steps it: false, without stepping, once the frame limit is reached.
+bool BotStep(GameRuntime& rt);
+
 // Centre of an object's rectangle on the screen (pixels, y up).
 eng::Vector2 ScreenCenterOf(const eng::Object& obj);
 
@@ -89,6 +106,7 @@ struct SessionResult {
     bool completed = false;  // the result screen showed and the bot continued from it
     ResultTexts result;
     int continues = 0;  // continues taken after lost runs
+    bool stoppedAtFrameLimit = false;  // the session ended because the frame limit was reached
 };
 
 // A whole location as a player plays it, from the level-select screen: every level the game

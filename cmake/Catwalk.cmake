@@ -1,6 +1,18 @@
 # Helpers that keep every target of ours on the same flags.
 
-set(CATWALK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors only where asked for (CI and developers: -DCATWALK_WERROR=ON), so a user's
+# build with another compiler or build type never stops on a new warning.
+option(CATWALK_WERROR "Treat compiler warnings as errors" OFF)
+set(CATWALK_WARNINGS -Wall -Wextra -Wpedantic)
+if(CATWALK_WERROR)
+  list(APPEND CATWALK_WARNINGS -Werror)
+endif()
+# GCC 12 and 13 at -O3 report "accessing 9223372036854775810 or more bytes" for `"x" + std::string`
+# (a known false positive of those versions inside libstdc++'s inlined string code).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 14)
+  list(APPEND CATWALK_WARNINGS -Wno-restrict)
+endif()
 
 # catwalk_library(<name> SOURCES <files...> [DEPS <targets...>])
 function(catwalk_library name)
@@ -22,7 +34,7 @@ function(catwalk_test name)
   # Test files spend their compile time on GoogleTest and JSON headers, and what they test is
   # built with the libraries' flags; lighter optimisation and line-only debug info make a
   # build much quicker on small machines.
-  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>" "$<$<CONFIG:Release>:-O1>")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     CATWALK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,23 +1,23 @@
-// Feeds arbitrary text to the readers of the back-end's JSON documents (tuning, level data,
-// clothing custom data). Besides not crashing, each must give a record exactly when the text
-// is a JSON object, whatever its members hold.
+// Feeds arbitrary text to the readers of the back-end's JSON records (tuning, level data,
+// clothing custom data). Besides not crashing, each must give a record exactly when the text is
+// a JSON object whose numbers a double holds, whatever its members hold.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/FuzzSupport.h"
 #include "game/AllLevelData.h"
 #include "game/ClothingCustomData.h"
 #include "game/ZVTitleData.h"
 
-namespace {
+using fuzzing::Check;
 
-void Check(bool condition) {
-    if (!condition) __builtin_trap();
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzzing::QuietLog();
+    return 0;
 }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto tuning = ZVTitleData::CreateFromJSON(text);
     Check(tuning.has_value() == isObject);
+    if (tuning) Check(tuning->WorldTourGameSpeedMax == tuning->WorldTourGameSpeedMax);  // never NaN
 
     const auto levels = AllLevelData::CreateFromJSON(text);
     Check(levels.has_value() == isObject);
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& location : levels->Locations) {
             if (!location) continue;
             for (const auto& level : location->Levels)
-                if (level) Check(level->Speed == level->Speed);  // never NaN
+                if (level) Check(level->Speed == level->Speed);
         }
     }
 

@@ -115,7 +115,10 @@ void GameController::Start() {
     pf->DoLogin();
 }
 
-void GameController::Update() { CheckForGooglePlayNameAndEmail(); }
+void GameController::Update() {
+    CheckForGooglePlayNameAndEmail();
+    ShowHeldPushPopups();
+}
 
 void GameController::OnApplicationFocus(bool focus) {
     if (!focus) return;

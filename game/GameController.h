@@ -34,13 +34,16 @@ struct PushMessage;
 class CameraFlashController;
 class CatchableController;
 class CurrencyStoreGUI;
+class DebugMenuGUI;
 class FashionTrendController;
 class GameGUI;
 class GameOverGUI;
+class LeaderboardGUI;
 class LevelSelectGUI;
 class LocationCompletedGUI;
 class MainMenuGUI;
 class NotificationController;
+class PauseGUI;
 class PlayFabWrappers;
 class PlayerController;
 class RunwayCamera;
@@ -140,6 +143,8 @@ public:
     std::optional<ZVTitleData> titleData;   // absent until title data arrives
     std::string pushToken;
     std::string lastPushMessage;
+    // Push popups (title, body) waiting for the running level to end.
+    std::vector<std::pair<std::string, std::string>> heldPushPopups;
 
 private:
     bool hadGoogleName = false;
@@ -163,6 +168,9 @@ public:
     eng::Ref<GameGUI> gameGUI;
     eng::Ref<GameOverGUI> gameOverGUI;
     eng::Ref<SettingsGUI> settingsMenu;
+    eng::Ref<LeaderboardGUI> leaderboardMenu;  // optional: the main menu's leaderboard button does nothing without it
+    eng::Ref<DebugMenuGUI> debugMenu;          // optional: the settings' developer button does nothing without it
+    eng::Ref<PauseGUI> pauseMenu;              // optional: a level cannot be paused without it
     eng::Ref<eng::Object> loginMenu;
     eng::Ref<eng::Object> charSelectMenu;
     eng::Ref<WardrobeGUI> wardrobeGUI;
@@ -202,6 +210,28 @@ public:
     bool IsCatchableTutorialLevel() const;
     bool IsQualifiedForLeaderboard() const;
     bool HasNoDisplayNameOrLinkedAccounts() const;
+
+    // --- Menus and the pause panel (GameControllerNavigation.cpp) ---
+    // Loss reason of a run left from the pause panel.
+    static constexpr const char* QUIT_TO_MAIN_MENU_REASON = "QuitToMainMenu";
+    void MainMenuPlay();             // the level-select screen
+    void MainMenuGoToWardrobe();     // the wardrobe, back to the main menu
+    void MainMenuGoToLeaderboard();  // the leaderboard screen, querying
+    void MainMenuGoToStore();        // the coin store, back to the main menu
+    void MainMenuQuit();             // asks the program to end (the desktop)
+    // Hides screen and shows the main menu: the way back of every menu screen.
+    void BackToMainMenu(eng::Object* screen);
+    void SettingsGoToDeveloperMenu();
+    // A level is running (not already paused, not over): game time stops (the runner, physics,
+    // animation and timed routines), the catchables hold still and the pause panel opens.
+    // Nothing happens otherwise. Resume reverses it.
+    void PauseGame();
+    void ResumeGame();
+    bool IsPaused() const { return paused_; }
+    // From the pause panel: the run ends where it is, as a lost run that is not continued ends
+    // (Coinz credited, followers kept, the save, "player_lost_level" with its own reason), and the
+    // main menu shows.
+    void QuitLevelToMainMenu();
 
     // --- Level start and game modes (GameControllerLevelStart.cpp) ---
     void LevelSelectPlayOneCityMode(Locations location);
@@ -282,6 +312,10 @@ public:
     void FirebaseOnTokenReceived(const std::string& token);
     void FirebaseOnMessageReceived(const eng::PushMessage& message);
     void RegisterForPush();
+    // The runner is on the runway (from the start of a run to its end).
+    bool IsLevelRunning() const;
+    // Shows the push popups that waited for a level's end, once none is running (every frame).
+    void ShowHeldPushPopups();
 
     // --- Popups (GameControllerPopup.cpp) ---
     void DoPopup(PopupWindowGUI::PopupWindowMode mode, const std::string& title, const std::string& message, PopupCallback callback = nullptr);
@@ -299,6 +333,9 @@ public:
     void DebugBigHeadMode();
 
 private:
+    bool paused_ = false;
+    int64_t resumedAtFrame_ = -1;  // the Escape that resumed must not pause again in the same frame
+
     // --- Level start helpers (GameControllerLevelStart.cpp) ---
     // The trends changed: the wardrobe opens (the level info follows when it closes) with the
     // "New Fashion Trends!" popup and its tip (the bonus level's own before one). False, after an

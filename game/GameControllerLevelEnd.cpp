@@ -83,7 +83,8 @@ bool GameController::CanShowRewardedVideo() const {
 // ------------------------------------------------------------------ win
 
 void GameController::WinGame() {
-    if (SoundController* sound = soundCont.get()) sound->PlayMenuMusic();
+    // The menu music again, and the next game song chosen and preloaded for the next level.
+    if (SoundController* sound = soundCont.get()) sound->SwitchToMenuMusic();
     EndOfLevelStep();
     WinGameContinue();
     SendLevelAnalyticsEvent("player_won_level", false);
@@ -310,6 +311,9 @@ void GameController::DoCompletedLocation(bool won) {
         if (PlayFabWrappers* pf = playfab.get()) pf->UpdateStatisticInt(LAST_LOCATION_COMPLETED, loc);
         if (SaveGame* save = saveGame.get()) save->Save(true, true, true);
         newClothing = true;
+    } else if (won) {
+        // A replay of a completed location wins followers too, and no other step of it saves.
+        if (SaveGame* save = saveGame.get()) save->Save(true, true, true);
     }
     LocationCompletedGUI* result = locCompletedGUI.get();
     if (!result) {
@@ -326,7 +330,7 @@ void GameController::DoCompletedLocation(bool won) {
 
 void GameController::LoseGame() {
     EndOfLevelStep();
-    if (SoundController* sound = soundCont.get()) sound->PlayMenuMusic();
+    if (SoundController* sound = soundCont.get()) sound->SwitchToMenuMusic();
 
     const RunwayPath* played = playerCont ? playerCont->path.get() : nullptr;
     if (played && played->bonusLevel) {

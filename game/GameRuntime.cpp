@@ -20,6 +20,14 @@
 #include "online/BackendClient.h"
 #include "runway/Layers.h"
 
+namespace {
+
+// Answers handled at the exit may ask for more (which a closed client refuses at once); a few
+// rounds see those through.
+constexpr int kExitDrainRounds = 8;
+
+}  // namespace
+
 GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
     if (config.seedGiven) eng::Random::SeedShared(config.seed);
 
@@ -49,19 +57,19 @@ GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
         services_.facebook = facebook_.get();
     }
     if (!services_.ads) {
-        ads_ = std::make_unique<eng::DesktopRewardedVideoAds>(queue);
+        ads_ = std::make_unique<eng::DesktopRewardedVideoAds>(queue, config.ads);
         services_.ads = ads_.get();
     }
     if (!services_.purchases) {
-        purchases_ = std::make_unique<eng::DesktopInAppPurchases>(queue);
+        purchases_ = std::make_unique<eng::DesktopInAppPurchases>(queue, config.store);
         services_.purchases = purchases_.get();
     }
     if (!services_.notifications) {
-        notifications_ = std::make_unique<eng::DesktopLocalNotifications>();
+        notifications_ = std::make_unique<eng::DesktopLocalNotifications>(config.notifications);
         services_.notifications = notifications_.get();
     }
     if (!services_.push) {
-        push_ = std::make_unique<eng::DesktopPushMessaging>(queue);
+        push_ = std::make_unique<eng::DesktopPushMessaging>(queue, config.push);
         services_.push = push_.get();
     }
     if (!services_.backend && config.makeBackend) {
@@ -82,6 +90,15 @@ GameRuntime::GameRuntime(const GameRuntimeConfig& config) {
 }
 
 GameRuntime::~GameRuntime() {
+    // The messaging service's thread hands messages to the scene's queue: it stops first.
+    if (services_.push) services_.push->Stop();
+    // Back-end calls still on their way get the client's bounded wait. Their answers, and the
+    // error answers of what the client gives up on, are handed to the game while its objects
+    // still exist: a write then settles, or stays kept for the next login, each with its line.
+    if (backend_) backend_->Shutdown();
+    for (int round = 0; round < kExitDrainRounds && scene_->mainThread().Pending() > 0; ++round)
+        scene_->mainThread().Drain();
+
     // The systems leave first, so nothing steps a half-destroyed scene.
     scene_->RemoveSystem(audio_.get());
     scene_->RemoveSystem(animation_.get());
@@ -99,7 +116,11 @@ GameRuntime::~GameRuntime() {
     audio_.reset();
 }
 
-void GameRuntime::Step(float realDeltaSeconds) { scene_->Step(realDeltaSeconds); }
+void GameRuntime::Step(float realDeltaSeconds) {
+    scene_->Step(realDeltaSeconds);
+    // The device shows due notifications by itself; the desktop's simulated one is asked.
+    if (services_.notifications) services_.notifications->ShowDue();
+}
 
 int64_t GameRuntime::frameCount() const { return scene_->time().frameCount; }
 

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+#include "engine/platform/InAppPurchases.h"
+#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/PushMessaging.h"
+#include "engine/platform/RewardedVideoAds.h"
 #include "game/GameServices.h"
 
 namespace eng {
@@ -46,6 +50,13 @@ struct GameRuntimeConfig {
     // Services the caller owns and keeps alive longer than the runtime; each one left null is
     // made here (the desktop's simulated services, the store above).
     GameServices supplied;
+    // How the desktop's own services made here behave: the test store (its signer, its card),
+    // the rewarded-video network (video length, whether it has videos), the kept notifications
+    // and the messaging service (its token file and inbox).
+    eng::TestStoreSettings store;
+    eng::DesktopAdSettings ads;
+    eng::DesktopNotificationSettings notifications;
+    eng::DesktopPushSettings push;
     // Where the audio system mixes to; null: a mixer that only advances playing positions.
     eng::AudioMixer* mixer = nullptr;
 };
@@ -53,6 +64,8 @@ struct GameRuntimeConfig {
 class GameRuntime {
 public:
     explicit GameRuntime(const GameRuntimeConfig& config = GameRuntimeConfig());
+    // Shuts the back-end client it made down (a bounded wait for calls on their way) and hands
+    // the answers to the game before anything is torn down.
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;

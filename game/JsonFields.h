@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -16,19 +17,28 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/Text.h"
 
 namespace jsonfields {
 
 using Json = nlohmann::json;
 
-// The JSON object held by text; nullopt after an error line naming the record otherwise.
+// The JSON object held by text; nullopt after an error line naming the record otherwise. Nothing
+// throws past it: a number beyond a double (1e400) makes the whole text unreadable, like a syntax
+// error, since the parser stops there.
 inline std::optional<Json> ParseObject(std::string_view text, std::string_view record) {
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         eng::Log::Error(eng::Cat(record, ": not valid JSON (byte ", static_cast<uint64_t>(e.byte), ")"));
+        return std::nullopt;
+    } catch (const Json::out_of_range&) {
+        eng::Log::Error(eng::Cat(record, ": not readable JSON (a number is beyond the range of a double)"));
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        eng::Log::Error(eng::Cat(record, ": not readable JSON (", e.what(), ")"));
         return std::nullopt;
     }
     if (!doc.is_object()) {
@@ -66,9 +76,8 @@ public:
         const Json* m = Find(name);
         if (!m) return;
         if (m->is_number()) {
-            const float v = static_cast<float>(m->get<double>());
-            if (std::isfinite(v)) {
-                out = v;
+            if (const auto v = eng::ToFiniteFloat(m->get<double>())) {
+                out = *v;
                 return;
             }
         }

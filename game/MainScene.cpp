@@ -14,6 +14,8 @@
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/platform/InAppPurchases.h"
+#include "engine/platform/RewardedVideoAds.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -25,11 +27,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuild.h"
 #include "game/GameController.h"
 #include "game/GameRuntime.h"
 #include "game/NotificationController.h"
 #include "game/SaveGame.h"
+#include "game/SignInDialogs.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
@@ -53,6 +58,7 @@
 #include "scoring/FashionTrendController.h"
 #include "scoring/FeedbackController.h"
 #include "scoring/ScoringController.h"
+#include "ui/CharacterSelectGUI.h"
 #include "ui/DebugMenuGUI.h"
 #include "ui/GameGUI.h"
 #include "ui/GameOverGUI.h"
@@ -60,64 +66,19 @@
 #include "ui/LevelInfoGUI.h"
 #include "ui/LevelSelectGUI.h"
 #include "ui/LocationCompletedGUI.h"
+#include "ui/LoginMenuGUI.h"
 #include "ui/MainMenuGUI.h"
+#include "ui/MenuWidgets.h"
+#include "ui/PauseGUI.h"
 #include "ui/PopupWindowGUI.h"
+#include "ui/ScreenStyle.h"
 #include "ui/SettingsGUI.h"
 #include "wardrobe/CharacterBuilder.h"
 #include "wardrobe/WardrobeGUI.h"
 
-// ------------------------------------------------------------------ UI pieces
-
-namespace ui_build {
-
-eng::Object& Panel(eng::Scene& scene, eng::Object& parent, const std::string& name, bool background) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Stretch();
-    if (background) o.AddComponent<eng::Image>()->color = eng::Vector4(0.12f, 0.08f, 0.16f, 0.92f);
-    return o;
-}
-
-eng::Label& Text(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                 eng::Vector2 position, eng::Vector2 size, const std::string& text, float fontSize) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
-    auto* label = o.AddComponent<eng::Label>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->horizontalAlignment = eng::HorizontalAlignment::Center;
-    label->verticalAlignment = eng::VerticalAlignment::Middle;
-    return *label;
-}
-
-eng::Button& ButtonWithText(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                            eng::Vector2 position, eng::Vector2 size, const std::string& caption) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
-    o.AddComponent<eng::Image>()->color = eng::Vector4(0.93f, 0.0f, 0.54f, 1.0f);
-    auto* button = o.AddComponent<eng::Button>();
-    eng::Object& text = scene.CreateObject("Text", &o);
-    text.AddComponent<eng::RectTransform>()->Stretch();
-    auto* label = text.AddComponent<eng::Label>();
-    label->text = caption;
-    label->fontSize = 44.0f;
-    label->bold = true;
-    label->horizontalAlignment = eng::HorizontalAlignment::Center;
-    label->verticalAlignment = eng::VerticalAlignment::Middle;
-    return *button;
-}
-
-eng::Image& Picture(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                    eng::Vector2 position, eng::Vector2 size) {
-    eng::Object& o = scene.CreateObject(name, &parent);
-    o.AddComponent<eng::RectTransform>()->Place(anchor, position, size);
-    return *o.AddComponent<eng::Image>();
-}
-
-}  // namespace ui_build
-
 namespace {
 
-using namespace ui_build;
+using namespace eng::ui;
 
 template <typename T>
 eng::Ref<T> RefTo(T* p) {
@@ -171,64 +132,52 @@ Figure BuildFigure(eng::Scene& scene, eng::Object* parent, const std::string& na
     return f;
 }
 
-// The character-select screen: three preset outfits and "your own" (the wardrobe).
-eng::Object& BuildCharacterSelect(eng::Scene& scene, eng::Object& parent, GameController& gc) {
-    eng::Object& root = Panel(scene, parent, "CharacterSelect", true);
-    root.SetActive(false);
-    Text(scene, root, "Title", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -200.0f), eng::Vector2(900.0f, 100.0f),
-         "Choose your model", 64.0f);
-    eng::Ref<GameController> gcRef(&gc);
-    eng::Ref<eng::Object> self(&root);
-    for (int i = 0; i < 4; ++i) {
-        eng::Button& b = ButtonWithText(scene, root, eng::Cat("Character", i), eng::Vector2(0.5f),
-                                        eng::Vector2(0.0f, 360.0f - 240.0f * static_cast<float>(i)),
-                                        eng::Vector2(600.0f, 180.0f), i < 3 ? eng::Cat("LOOK ", i + 1) : "MY OWN LOOK");
-        OnClick(b, [gcRef, self, i] {
-            if (eng::Object* o = self.get()) o->SetActive(false);
-            if (GameController* g = gcRef.get()) g->CharacterSelectButtonPressed(i);
-        });
-    }
-    return root;
-}
+// The tutorial's overlays, shown over the runway during a level.
+struct TutorialOverlays {
+    eng::Object* howToTurn = nullptr;
+    eng::Label* howToTurnText = nullptr;
+    std::array<eng::Object*, 4> hands{};  // up, down, right, left
+    eng::Object* howToJump = nullptr;
+    eng::Object* howToCatch = nullptr;
+};
 
-eng::Object& BuildLoginMenu(eng::Scene& scene, eng::Object& parent, GameController& gc) {
-    eng::Object& root = Panel(scene, parent, "LoginMenu", true);
-    root.SetActive(false);
-    eng::Ref<GameController> gcRef(&gc);
-    OnClick(ButtonWithText(scene, root, "LoginButton", eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
-                           eng::Vector2(600.0f, 160.0f), "START"),
-            [gcRef] {
-                if (GameController* g = gcRef.get()) g->LoginMenuButtonPressed(0);
-            });
-    return root;
-}
-
-void BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent, TutorialController& tut) {
+TutorialOverlays BuildTutorialOverlays(eng::Scene& scene, eng::Object& parent) {
+    TutorialOverlays parts;
     eng::Object& turn = Panel(scene, parent, "HowToTurn");
     turn.SetActive(false);
-    tut.howToTurn = RefTo(&turn);
-    tut.howToTurnText = RefTo(&Text(scene, turn, "HowToTurnText", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f),
-                                    eng::Vector2(900.0f, 100.0f), "", 64.0f));
+    parts.howToTurn = &turn;
+    parts.howToTurnText = &Text(scene, turn, "HowToTurnText", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f),
+                                eng::Vector2(900.0f, 100.0f), "", 64.0f);
     const char* hands[4] = {"HandUp", "HandDown", "HandRight", "HandLeft"};
-    eng::Ref<eng::Object>* slots[4] = {&tut.handAnimationUp, &tut.handAnimationDown, &tut.handAnimationRight,
-                                       &tut.handAnimationLeft};
     for (int i = 0; i < 4; ++i) {
         eng::Image& hand = Picture(scene, turn, hands[i], eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f),
                                    eng::Vector2(200.0f, 200.0f));
         hand.sprite = hands[i];
         hand.object().SetActive(false);
-        *slots[i] = RefTo(hand.gameObject());
+        parts.hands[static_cast<size_t>(i)] = hand.gameObject();
     }
     eng::Object& jump = Panel(scene, parent, "HowToJump");
     jump.SetActive(false);
     Text(scene, jump, "Text", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 100.0f),
          "Tap to jump!", 64.0f);
-    tut.howToJump = RefTo(&jump);
+    parts.howToJump = &jump;
     eng::Object& catchOverlay = Panel(scene, parent, "HowToCatch");
     catchOverlay.SetActive(false);
     Text(scene, catchOverlay, "Text", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 100.0f),
          "Tap to catch!", 64.0f);
-    tut.howToCatch = RefTo(&catchOverlay);
+    parts.howToCatch = &catchOverlay;
+    return parts;
+}
+
+void ConnectTutorialOverlays(const TutorialOverlays& parts, TutorialController& tut) {
+    tut.howToTurn = RefTo(parts.howToTurn);
+    tut.howToTurnText = RefTo(parts.howToTurnText);
+    tut.handAnimationUp = RefTo(parts.hands[0]);
+    tut.handAnimationDown = RefTo(parts.hands[1]);
+    tut.handAnimationRight = RefTo(parts.hands[2]);
+    tut.handAnimationLeft = RefTo(parts.hands[3]);
+    tut.howToJump = RefTo(parts.howToJump);
+    tut.howToCatch = RefTo(parts.howToCatch);
 }
 
 // What a level's show set needs from the level's objects: the floor's width and the water.
@@ -287,6 +236,20 @@ void AddShows(eng::Scene& scene, MainScene& ms) {
     }
 }
 
+// The level select's way back to the main menu (its BACK button, which Escape presses): the
+// screen's own "BackButton" when its layout has one, else one at the bottom.
+void ConnectLevelSelectBack(eng::Scene& scene, LevelSelectGUI& levelSelect, GameController& gc) {
+    eng::Object& root = levelSelect.object();
+    eng::Button* back = ButtonNamed(root, "BackButton");
+    if (!back) back = &BackButton(scene, root, root, screen_style::Menu(), 110.0f);
+    if (auto* modal = root.GetComponent<eng::Modal>()) modal->cancelButton = eng::Ref<eng::Button>(back);
+    eng::Ref<GameController> gcRef(&gc);
+    eng::Ref<eng::Object> screen(&root);
+    OnClick(*back, [gcRef, screen] {
+        if (GameController* g = gcRef.get()) g->BackToMainMenu(screen.get());
+    });
+}
+
 void SetFeedbackTexts(FeedbackController& fb) {
     fb.missedTurnText = "<color=red>MISSED TURN!";
     fb.wrongTurnText = "<color=red>WRONG WAY!";
@@ -303,6 +266,16 @@ void SetFeedbackTexts(FeedbackController& fb) {
     // Until the title data's list arrives (and when playing offline).
     fb.successText = {"<color=green>FABULOUS!", "<color=#ADFF2FFF>STUNNING!", "<color=#FFFF00FF>WERK IT!",
                       "<color=#00FFFFFF>GORGEOUS!"};
+}
+
+// The bonus-ready notifications: titles and one message per location (Locations order).
+void SetNotificationTexts(NotificationController& n) {
+    n.bonusReadyTitle = "Your bonus level is ready!";
+    n.superBonusReadyTitle = "MEGA bonus level ready!";
+    n.pushTemplates = {"The London runway has a bonus walk waiting for you.",
+                       "Los Angeles is calling: your bonus level is open again.",
+                       "New York's bonus runway is lit. Come strike a pose!",
+                       "Paris saved you a bonus level. Time to walk!"};
 }
 
 }  // namespace
@@ -338,6 +311,12 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.pushCont = scene.CreateObject("NotificationController").AddComponent<NotificationController>();
     ms.pushCont->gameCont = gcRef;
     ms.pushCont->services = services;
+    SetNotificationTexts(*ms.pushCont);
+    // The ad network's application keys are configuration, not code.
+    if (auto adSettings = eng::Resources::LoadText("services", "AdNetwork"))
+        ms.playfab->ReadAdNetworkKeys(*adSettings);
+    else
+        eng::Log::Error("MainScene: services/AdNetwork.json not found; rewarded videos are off");
     ms.scoreCont = scene.CreateObject("ScoringController").AddComponent<ScoringController>();
     ms.scoreCont->gameCont = gcRef;
     ms.ftCont = scene.CreateObject("FashionTrendController").AddComponent<FashionTrendController>();
@@ -414,9 +393,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& feedbackCanvas = scene.CreateObject("FeedbackCanvas");
     feedbackCanvas.AddComponent<eng::RectTransform>();
     feedbackCanvas.AddComponent<eng::Canvas>()->sortingOrder = -1;
-    auto* feedbackScaler = feedbackCanvas.AddComponent<eng::CanvasScaler>();
-    feedbackScaler->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
-    feedbackScaler->matchWidthOrHeight = 1.0f;  // the same share of the screen's height in any shape
+    screen_style::SetUpScaler(*feedbackCanvas.AddComponent<eng::CanvasScaler>());
     fb.textParent = RefTo(&feedbackCanvas);
 
     ms.catchCont = scene.CreateObject("CatchableController").AddComponent<CatchableController>();
@@ -445,13 +422,25 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     eng::Object& canvasObj = scene.CreateObject("Canvas");
     canvasObj.AddComponent<eng::RectTransform>();
     canvasObj.AddComponent<eng::Canvas>();
-    auto* scaler = canvasObj.AddComponent<eng::CanvasScaler>();
-    scaler->referenceResolution = eng::Vector2(1080.0f, 1920.0f);
+    // The match factor is the resolution check's (GameController.ResCheck).
+    screen_style::SetUpScaler(*canvasObj.AddComponent<eng::CanvasScaler>());
     ms.canvas = &canvasObj;
 
+    // What shows over the runway during a level comes first, so every screen (all modal) is drawn
+    // over it and hides it: the HUD, the pose screen and the tutorial's overlays.
     ms.hud = &GameGUI::Build(scene, canvasObj);
-    ms.loginMenu = &BuildLoginMenu(scene, canvasObj, gc);
-    ms.charSelectMenu = &BuildCharacterSelect(scene, canvasObj, gc);
+    const PoseScreenParts pose = BuildPoseScreen(scene, canvasObj, ms.recognizer);
+    ms.poseScreen = pose.screen;
+    ms.poseTimer = pose.timer;
+    ms.drawDetector = pose.drawDetector;
+    const TutorialOverlays tutorialOverlays = BuildTutorialOverlays(scene, canvasObj);
+    ms.pause = &PauseGUI::Build(scene, canvasObj, *ms.hud->gameObject(), *ms.soundCont);
+    LoginMenuGUI& login = LoginMenuGUI::Build(scene, canvasObj);
+    login.gameCont = gcRef;
+    ms.loginMenu = login.gameObject();
+    ms.characterSelect = &CharacterSelectGUI::Build(scene, canvasObj);
+    ms.characterSelect->gameCont = gcRef;
+    ms.charSelectMenu = ms.characterSelect->gameObject();
     ms.mainMenu = &MainMenuGUI::Build(scene, canvasObj);
     ms.levelSelect = &LevelSelectGUI::Build(scene, canvasObj);
     ms.settings = &SettingsGUI::Build(scene, canvasObj);
@@ -460,29 +449,26 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.levelInfo = &LevelInfoGUI::Build(scene, canvasObj);
     ms.gameOver = &GameOverGUI::Build(scene, canvasObj);
     ms.locationCompleted = &LocationCompletedGUI::Build(scene, canvasObj);
-    const PoseScreenParts pose = BuildPoseScreen(scene, canvasObj, ms.recognizer);
-    ms.poseScreen = pose.screen;
-    ms.poseTimer = pose.timer;
-    ms.drawDetector = pose.drawDetector;
-
 
     ms.tutCont = scene.CreateObject("TutorialController").AddComponent<TutorialController>();
     ms.tutCont->gameController = gcRef;
-    BuildTutorialOverlays(scene, canvasObj, *ms.tutCont);
+    ConnectTutorialOverlays(tutorialOverlays, *ms.tutCont);
 
     // --- the wardrobe and its dressing room (own model, camera and scenery), hidden until opened
     const WardrobeGUI::SceneParts wardrobe = WardrobeGUI::Build(scene, canvasObj, modelController);
     ms.wardrobe = wardrobe.screen;
     ms.wardrobe->gameCont = gcRef;
     ms.wardrobe->services = services;
+    ms.characterSelect->looks = {ms.wardrobe->presetOutfit1, ms.wardrobe->presetOutfit2, ms.wardrobe->presetOutfit3};
     eng::Object& dressingRoom = *wardrobe.dressingRoom;
     eng::Camera* dressingCam = wardrobe.camera;
     // The coin store opens over the wardrobe, so it comes after it.
-    eng::Object& storeObj = Panel(scene, canvasObj, "CoinStore", true);
-    storeObj.SetActive(false);
-    ms.store = storeObj.AddComponent<CurrencyStoreGUI>();  // its tier labels come with the coin-store work
+    ms.store = &CurrencyStoreGUI::Build(scene, canvasObj);
     ms.store->gameCont = gcRef;
     ms.store->services = services;
+    // The desktop's test store and video network draw their dialogs over everything on the canvas.
+    if (services && services->purchases) services->purchases->AttachUi(scene, canvasObj);
+    if (services && services->ads) services->ads->AttachUi(scene, canvasObj);
     eng::Object& promo = scene.CreateObject("PromoENV");
     promo.SetActive(false);
 
@@ -498,34 +484,25 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ms.gameOver->gameCont = gcRef;
     ms.gameOver->mainPnl = RefTo(ms.mainMenu->gameObject());
     ms.locationCompleted->locNames = {"London", "Los Angeles", "New York", "Paris"};
+    ms.locationCompleted->gameCont = gcRef;
 
-    eng::Ref<eng::Object> mainMenuRef(ms.mainMenu->gameObject());
+    ms.pause->Connect(gc);
+    ConnectLevelSelectBack(scene, *ms.levelSelect, gc);
+    ConnectDesktopSignIns(*services, canvasObj, *ms.playfab);
     eng::Ref<LevelSelectGUI> levelSelectRef(ms.levelSelect);
-    eng::Ref<eng::Object> settingsRef(ms.settings->gameObject());
-    if (eng::Button* b = ButtonNamed(*ms.mainMenu->gameObject(), "PlayButton"))
-        OnClick(*b, [mainMenuRef, levelSelectRef] {
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(false);
-            if (LevelSelectGUI* l = levelSelectRef.get()) {
-                l->Refresh();
-                l->object().SetActive(true);
-            }
-        });
-    if (eng::Button* b = ButtonNamed(*ms.mainMenu->gameObject(), "SettingsButton"))
-        OnClick(*b, [mainMenuRef, gcRef] {
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(false);
-            if (GameController* g = gcRef.get()) g->MainMenuGoToSettings();
-        });
-    if (eng::Button* b = ButtonNamed(*ms.settings->gameObject(), "CloseButton"))
-        OnClick(*b, [mainMenuRef, settingsRef] {
-            if (eng::Object* s = settingsRef.get()) s->SetActive(false);
-            if (eng::Object* m = mainMenuRef.get()) m->SetActive(true);
-        });
     for (size_t i = 0; i < ms.levelSelect->locButtons.size(); ++i)
         if (eng::Button* b = ms.levelSelect->locButtons[i].get())
             OnClick(*b, [gcRef, i] {
                 if (GameController* g = gcRef.get())
                     g->LevelSelectPlayOneCityMode(static_cast<GameController::Locations>(i));
             });
+    eng::Ref<WardrobeGUI> wardrobeRef(ms.wardrobe);
+    if (eng::Button* b = ms.levelSelect->wardrobeButton.get())
+        OnClick(*b, [wardrobeRef, levelSelectRef] {
+            WardrobeGUI* w = wardrobeRef.get();
+            LevelSelectGUI* l = levelSelectRef.get();
+            if (w && l) w->Open(eng::Ref<eng::Object>(l->gameObject()));
+        });
     if (eng::Button* b = ms.levelSelect->wtButton.get())
         OnClick(*b, [gcRef] {
             if (GameController* g = gcRef.get()) g->LevelSelectPlayWorldTourMode();
@@ -580,6 +557,9 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     gc.gameGUI = RefTo(ms.hud);
     gc.gameOverGUI = RefTo(ms.gameOver);
     gc.settingsMenu = RefTo(ms.settings);
+    gc.leaderboardMenu = RefTo(ms.leaderboard);
+    gc.debugMenu = RefTo(ms.debugMenu);
+    gc.pauseMenu = RefTo(ms.pause);
     gc.loginMenu = RefTo(ms.loginMenu);
     gc.charSelectMenu = RefTo(ms.charSelectMenu);
     gc.wardrobeGUI = RefTo(ms.wardrobe);

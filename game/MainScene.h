@@ -25,6 +25,7 @@ class Scene;
 
 class CameraFlashController;
 class CatchableController;
+class CharacterSelectGUI;
 class CharacterBuilder;
 class CurrencyStoreGUI;
 class DebugMenuGUI;
@@ -41,6 +42,7 @@ class LevelSelectGUI;
 class LocationCompletedGUI;
 class MainMenuGUI;
 class NotificationController;
+class PauseGUI;
 class PlayFabWrappers;
 class PlayerController;
 class Recognizer;
@@ -90,6 +92,7 @@ struct MainScene {
     eng::Object* canvas = nullptr;  // "Canvas"
     eng::Object* loginMenu = nullptr;
     eng::Object* charSelectMenu = nullptr;
+    CharacterSelectGUI* characterSelect = nullptr;  // on charSelectMenu
     MainMenuGUI* mainMenu = nullptr;
     LevelSelectGUI* levelSelect = nullptr;
     SettingsGUI* settings = nullptr;
@@ -99,6 +102,7 @@ struct MainScene {
     LocationCompletedGUI* locationCompleted = nullptr;
     DebugMenuGUI* debugMenu = nullptr;
     LeaderboardGUI* leaderboard = nullptr;
+    PauseGUI* pause = nullptr;
     WardrobeGUI* wardrobe = nullptr;
     CurrencyStoreGUI* store = nullptr;
     eng::Object* poseScreen = nullptr;
@@ -109,18 +113,3 @@ struct MainScene {
 // Builds the scene of rt (which must be empty) and returns the pointers. Levels, the model's
 // animator and trends come from the content folder (eng::Resources::Root()).
 MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config = MainSceneConfig());
-
-// Small pieces the screens' builders share: UI objects under a parent, each with a
-// RectTransform.
-namespace ui_build {
-// A full-size panel (stretched over its parent), optionally with a plain background image.
-eng::Object& Panel(eng::Scene& scene, eng::Object& parent, const std::string& name, bool background = false);
-// A text label at a point of the parent.
-eng::Label& Text(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                 eng::Vector2 position, eng::Vector2 size, const std::string& text = {}, float fontSize = 40.0f);
-// A button with an image and a caption child "Text".
-eng::Button& ButtonWithText(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                            eng::Vector2 position, eng::Vector2 size, const std::string& caption);
-eng::Image& Picture(eng::Scene& scene, eng::Object& parent, const std::string& name, eng::Vector2 anchor,
-                    eng::Vector2 position, eng::Vector2 size);
-}  // namespace ui_build

@@ -99,10 +99,14 @@ void SaveGame::Save(bool local, bool server, bool updateLastSaved) {
     SoundController* sound = gc->soundCont.get();
     FashionTrendController* trends = gc->ftCont.get();
 
+    // One transaction for the local keys and the server write, which the back-end wrapper keeps
+    // in the same store until it is answered: a crash leaves both or neither.
+    PreferenceStore* prefs = local ? Store(services) : nullptr;
+    std::optional<PreferenceStore::Batch> batch;
+    const eng::DateTime previous = lastSaved;
     if (local) {
-        if (PreferenceStore* prefs = Store(services)) {
-            const eng::DateTime previous = lastSaved;
-            PreferenceStore::Batch batch(*prefs);
+        if (prefs) {
+            batch.emplace(*prefs);
             if (updateLastSaved) {
                 lastSaved = eng::DateTime::Now().ToUniversalTime();
                 prefs->SetString(kLastSaved, eng::Culture::DateTimeG(lastSaved));
@@ -130,10 +134,6 @@ void SaveGame::Save(bool local, bool server, bool updateLastSaved) {
             } else {
                 eng::Log::Warning("SaveGame.Save: no fashion-trend controller; saved trends not saved");
             }
-            if (!batch.Commit()) {
-                lastSaved = previous;
-                eng::Log::Error("SaveGame.Save: the local save failed; the previous save is kept");
-            }
         } else {
             eng::Log::Error("SaveGame.Save: no preference store; progress not saved locally");
         }
@@ -154,6 +154,11 @@ void SaveGame::Save(bool local, bool server, bool updateLastSaved) {
             eng::Log::Warning("SaveGame.Save: no back-end wrapper; progress not sent to the server");
         }
     }
+
+    if (batch && !batch->Commit()) {
+        lastSaved = previous;
+        eng::Log::Error("SaveGame.Save: the local save failed; the previous save is kept");
+    }
 }
 
 void SaveGame::SaveWearing(bool local, bool server, bool updateLastSaved) {
@@ -168,19 +173,18 @@ void SaveGame::SaveWearing(bool local, bool server, bool updateLastSaved) {
         return it == wearing.end() ? std::string() : it->second;
     };
 
+    // One transaction for the local keys and the kept server write, as in Save.
+    PreferenceStore* prefs = local ? Store(services) : nullptr;
+    std::optional<PreferenceStore::Batch> batch;
+    const eng::DateTime previous = lastSaved;
     if (local) {
-        if (PreferenceStore* prefs = Store(services)) {
-            const eng::DateTime previous = lastSaved;
-            PreferenceStore::Batch batch(*prefs);
+        if (prefs) {
+            batch.emplace(*prefs);
             if (updateLastSaved) {
                 lastSaved = eng::DateTime::Now().ToUniversalTime();
                 prefs->SetString(kLastSaved, eng::Culture::DateTimeG(lastSaved));
             }
             for (const char* key : kWearingOrder) prefs->SetString(WearingKey(key), worn(key));
-            if (!batch.Commit()) {
-                lastSaved = previous;
-                eng::Log::Error("SaveGame.SaveWearing: the local save failed; the previous save is kept");
-            }
         } else {
             eng::Log::Error("SaveGame.SaveWearing: no preference store; outfit not saved locally");
         }
@@ -194,6 +198,11 @@ void SaveGame::SaveWearing(bool local, bool server, bool updateLastSaved) {
         } else {
             eng::Log::Warning("SaveGame.SaveWearing: no back-end wrapper; outfit not sent to the server");
         }
+    }
+
+    if (batch && !batch->Commit()) {
+        lastSaved = previous;
+        eng::Log::Error("SaveGame.SaveWearing: the local save failed; the previous save is kept");
     }
 }
 

@@ -7,11 +7,10 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "gesture/SearchWorkers.h"
 #include "gesture/StrokeMatch.h"
 
 using eng::Vector2;
@@ -149,32 +148,31 @@ eng::Routine Recognizer::RecognizeAsync(GestureData data, Callback callback, boo
     return RecognizeRoutine(std::move(data), std::move(callback), normalizeScale, patterns, numberOfThreads, state_);
 }
 
+namespace {
+// Waits for a job when the routine that started it goes, stopped or not: the job reads the
+// routine's own data.
+struct WaitOnExit {
+    SearchWorkers::Job job;
+    ~WaitOnExit() { SearchWorkers::Shared().Wait(job, false); }
+};
+}  // namespace
+
 eng::Routine Recognizer::RecognizeRoutine(GestureData data, Callback callback, bool normalizeScale,
                                           PatternList list, int32_t threads, std::shared_ptr<State> state) {
     const auto started = std::chrono::steady_clock::now();
     std::shared_ptr<RecognitionResult> result;
-    std::atomic<bool> finished{false};
-    auto work = [&] {
+    // Declared last, so a routine stopped mid-way waits for its worker before what the worker reads goes.
+    WaitOnExit worker{SearchWorkers::Shared().Submit([&] {
         result = Search(list, threads, *state, NormalizeData(data, normalizeScale), normalizeScale);
-        finished.store(true, std::memory_order_release);
-    };
-    // Declared last, so a routine stopped mid-way joins its worker before what the worker reads goes.
-    std::jthread worker;
-    try {
-        worker = std::jthread(work);
-    } catch (const std::system_error& e) {
-        eng::Log::Warning(eng::Cat("Gesture recognition worker could not start (", e.what(), "); recognising here"));
-        work();
-    }
+    })};
     // The first look is one frame later, so the callback never runs inside the caller's start.
     co_await eng::NextFrame();
     if (WaitOnFirstPoll()) {
         // Replays and fixed-step runs: the answer always lands on that frame, however busy the machine.
-        if (worker.joinable()) worker.join();
+        SearchWorkers::Shared().Wait(worker.job, false);
     } else {
-        while (!finished.load(std::memory_order_acquire)) co_await eng::NextFrame();
+        while (!SearchWorkers::Done(worker.job)) co_await eng::NextFrame();
     }
-    if (worker.joinable()) worker.join();
     result->recognitionTime = SecondsSince(started);
     if (callback) callback(result);
 }
@@ -217,20 +215,14 @@ std::shared_ptr<RecognitionResult> Recognizer::Search(const PatternList& list, i
         std::lock_guard<std::mutex> guard(state.lock);
         if (local.score.score() > best.score.score()) best = std::move(local);
     };
-    // The calling thread takes the first range itself instead of idling until the others join.
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(threadCount - 1));
-    for (int k = 1; k < threadCount; ++k) {
-        try {
-            workers.emplace_back(searchRange, k);
-        } catch (const std::system_error& e) {
-            eng::Log::Warning(eng::Cat("Gesture search thread ", k, " could not start (", e.what(),
-                                       "); searching its templates here"));
-            searchRange(k);
-        }
-    }
+    // The other ranges go to the kept search threads; the calling thread takes the first range
+    // itself instead of idling, then runs queued ranges while it waits for the rest.
+    SearchWorkers& pool = SearchWorkers::Shared();
+    std::vector<SearchWorkers::Job> jobs;
+    jobs.reserve(static_cast<size_t>(threadCount - 1));
+    for (int k = 1; k < threadCount; ++k) jobs.push_back(pool.Submit([&searchRange, k] { searchRange(k); }));
     searchRange(0);
-    for (std::thread& w : workers) w.join();
+    for (const SearchWorkers::Job& job : jobs) pool.Wait(job, true);
 
     result->gesture = std::move(best.gesture);
     result->score = best.score;

@@ -12,8 +12,9 @@
 // lists, every rotation and reversal) is prepared once per template and reused while the
 // template's strokes stay the same; the drawing's lists are computed once per recognition.
 //
-// Recognize may run on any thread, also on several at once. Changing patterns while a search
-// runs is not supported.
+// Search threads and asynchronous workers are the process's kept gesture threads (SearchWorkers),
+// started once, not per search. Recognize may run on any thread, also on several at once.
+// Changing patterns while a search runs is not supported.
 
 #include <cstdint>
 #include <functional>

@@ -6,14 +6,27 @@ namespace stroke_match {
 
 using eng::Vector2;
 
+namespace {
+
+// Directions of chords given by their differences, all at once (the atan2s batch up).
+void Directions(const std::vector<float>& dx, const std::vector<float>& dy, float* out) {
+    gesture_math::Atan2Floats(dy.data(), dx.data(), out, dx.size());
+    for (size_t i = 0; i < dx.size(); ++i) out[i] = DegreesOfRadians(out[i]);
+}
+
+}  // namespace
+
 std::vector<float> Angles(std::span<const Vector2> points) {
     const int n = static_cast<int>(points.size());
     std::vector<float> out(static_cast<size_t>(n));
+    std::vector<float> dx(static_cast<size_t>(n)), dy(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vector2& from = points[static_cast<size_t>(std::max(i - kChordReach, 0))];
         const Vector2& to = points[static_cast<size_t>(std::min(i + kChordReach, n - 1))];
-        out[static_cast<size_t>(i)] = DirectionDegrees(to.x - from.x, to.y - from.y);
+        dx[static_cast<size_t>(i)] = to.x - from.x;
+        dy[static_cast<size_t>(i)] = to.y - from.y;
     }
+    Directions(dx, dy, out.data());
     return out;
 }
 
@@ -23,12 +36,15 @@ std::vector<float> Curvature(std::span<const Vector2> points) {
     if (n <= 2 * kChordReach) return out;
     // The chord reaching back from point i is the one reaching forward from i - 10: same
     // operands, same direction, so each is computed once.
-    std::vector<float> forward(static_cast<size_t>(n - kChordReach));
-    for (int j = 0; j + kChordReach < n; ++j) {
-        const Vector2& a = points[static_cast<size_t>(j)];
-        const Vector2& b = points[static_cast<size_t>(j + kChordReach)];
-        forward[static_cast<size_t>(j)] = DirectionDegrees(b.x - a.x, b.y - a.y);
+    const size_t chords = static_cast<size_t>(n - kChordReach);
+    std::vector<float> forward(chords), dx(chords), dy(chords);
+    for (size_t j = 0; j < chords; ++j) {
+        const Vector2& a = points[j];
+        const Vector2& b = points[j + kChordReach];
+        dx[j] = b.x - a.x;
+        dy[j] = b.y - a.y;
     }
+    Directions(dx, dy, forward.data());
     for (int i = kChordReach; i <= n - 1 - kChordReach; ++i)
         out[static_cast<size_t>(i)] =
             DeltaAngle(forward[static_cast<size_t>(i - kChordReach)], forward[static_cast<size_t>(i)]);
@@ -37,19 +53,103 @@ std::vector<float> Curvature(std::span<const Vector2> points) {
 
 void StrokeLists::Assign(std::span<const Vector2> pts) {
     points.assign(pts.begin(), pts.end());
-    angles = Angles(pts);
-    curvature = Curvature(pts);
+    const int n = static_cast<int>(pts.size());
+    if (n <= 2 * kChordReach) {
+        angles = Angles(pts);
+        curvature = Curvature(pts);
+        return;
+    }
+    // Every chord once, in one batch: the short chords forward from each point (for the curvature),
+    // then the direction chords of points 1 .. n - 2. Those of the first and last point are short
+    // chords already (0 to 10, n - 11 to n - 1).
+    const size_t shortChords = static_cast<size_t>(n - kChordReach);
+    const size_t chords = shortChords + static_cast<size_t>(n - 2);
+    std::vector<float> dx(chords), dy(chords), dir(chords);
+    for (size_t j = 0; j < shortChords; ++j) {
+        dx[j] = pts[j + kChordReach].x - pts[j].x;
+        dy[j] = pts[j + kChordReach].y - pts[j].y;
+    }
+    for (int i = 1; i <= n - 2; ++i) {
+        const Vector2& from = pts[static_cast<size_t>(std::max(i - kChordReach, 0))];
+        const Vector2& to = pts[static_cast<size_t>(std::min(i + kChordReach, n - 1))];
+        const size_t k = shortChords + static_cast<size_t>(i - 1);
+        dx[k] = to.x - from.x;
+        dy[k] = to.y - from.y;
+    }
+    Directions(dx, dy, dir.data());
+    angles.resize(static_cast<size_t>(n));
+    angles.front() = dir[0];
+    std::copy(dir.begin() + static_cast<std::ptrdiff_t>(shortChords), dir.end(), angles.begin() + 1);
+    angles.back() = dir[shortChords - 1];
+    curvature.assign(static_cast<size_t>(n), 0.0f);
+    for (int i = kChordReach; i <= n - 1 - kChordReach; ++i)
+        curvature[static_cast<size_t>(i)] =
+            DeltaAngle(dir[static_cast<size_t>(i - kChordReach)], dir[static_cast<size_t>(i)]);
 }
 
+namespace {
+
+constexpr size_t kTermBlock = 64;
+
+// The three distance terms of a's points [start, start + count) against b's (eight lanes at a
+// time where the processor has AVX; the same IEEE operations either way).
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target_clones("avx", "default")))
+#endif
+void LinearTerms(const StrokeLists& a, const StrokeLists& b, size_t start, size_t count, float* pos, float* cur,
+                 float* ang) {
+    const Vector2* pa = a.points.data() + start;
+    const Vector2* pb = b.points.data() + start;
+    const float* ca = a.curvature.data() + start;
+    const float* cb = b.curvature.data() + start;
+    const float* aa = a.angles.data() + start;
+    const float* ab = b.angles.data() + start;
+    for (size_t i = 0; i < count; ++i) pos[i] = PointDistance(pa[i], pb[i]) / kSqrt2;
+    for (size_t i = 0; i < count; ++i) cur[i] = std::fabs(ca[i] - cb[i]) / 360.0f;
+    for (size_t i = 0; i < count; ++i) ang[i] = AbsDeltaOfDirections(aa[i], ab[i]) / 360.0f;
+}
+
+}  // namespace
+
 Score LinearDistances(const StrokeLists& a, const StrokeLists& b) {
+    // The terms of a block are worked out side by side (they vectorise), then summed in point
+    // order as one loop would.
+    float pos[kTermBlock], cur[kTermBlock], ang[kTermBlock];
     const size_t n = a.points.size();
     float position = 0.0f, curvature = 0.0f, angle = 0.0f;
-    for (size_t i = 0; i < n; ++i) {
-        position += PointDistance(a.points[i], b.points[i]) / kSqrt2;
-        curvature += std::fabs(a.curvature[i] - b.curvature[i]) / 360.0f;
-        angle += AbsDeltaOfDirections(a.angles[i], b.angles[i]) / 360.0f;
+    for (size_t start = 0; start < n; start += kTermBlock) {
+        const size_t count = std::min(kTermBlock, n - start);
+        LinearTerms(a, b, start, count, pos, cur, ang);
+        for (size_t i = 0; i < count; ++i) {
+            position += pos[i];
+            curvature += cur[i];
+            angle += ang[i];
+        }
     }
     return Score{position, curvature, angle};
+}
+
+void LinearDistances2(const StrokeLists& a, const StrokeLists& b1, const StrokeLists& b2, Score& s1, Score& s2) {
+    // Two comparisons summed in one loop: six independent sums, each in point order.
+    float pos1[kTermBlock], cur1[kTermBlock], ang1[kTermBlock];
+    float pos2[kTermBlock], cur2[kTermBlock], ang2[kTermBlock];
+    const size_t n = a.points.size();
+    float p1 = 0.0f, c1 = 0.0f, a1 = 0.0f, p2 = 0.0f, c2 = 0.0f, a2 = 0.0f;
+    for (size_t start = 0; start < n; start += kTermBlock) {
+        const size_t count = std::min(kTermBlock, n - start);
+        LinearTerms(a, b1, start, count, pos1, cur1, ang1);
+        LinearTerms(a, b2, start, count, pos2, cur2, ang2);
+        for (size_t i = 0; i < count; ++i) {
+            p1 += pos1[i];
+            c1 += cur1[i];
+            a1 += ang1[i];
+            p2 += pos2[i];
+            c2 += cur2[i];
+            a2 += ang2[i];
+        }
+    }
+    s1 = Score{p1, c1, a1};
+    s2 = Score{p2, c2, a2};
 }
 
 void RotationTable::Build(std::span<const Vector2> basePoints) {
@@ -223,8 +323,10 @@ Score TemplateStroke::Compare(const StrokeLists& drawn, bool useLinesDirections,
     if (closed_) {
         CircularDistances(drawn, forwardTurns_, useLinesDirections ? nullptr : &reversedTurns_, ws, s, r);
     } else {
-        s = LinearDistances(drawn, forward_);
-        if (!useLinesDirections) r = LinearDistances(drawn, reversed_);
+        if (useLinesDirections)
+            s = LinearDistances(drawn, forward_);
+        else
+            LinearDistances2(drawn, forward_, reversed_, s, r);
     }
     if (useLinesDirections) return s;
     return s.score() > r.score() ? s : r;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "gesture/Atan2.h"
 #include "gesture/Score.h"
 
 namespace stroke_match {
@@ -27,12 +28,14 @@ inline float PointDistance(const eng::Vector2& a, const eng::Vector2& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Direction of (dx, dy) in degrees, in [0, 360] (360 only by rounding a tiny negative angle).
-inline float DirectionDegrees(float dx, float dy) {
-    float a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx))) * kRad2Deg;
+// Direction of (dx, dy) in degrees, in [0, 360] (360 only by rounding a tiny negative angle):
+// the double atan2 rounded to a float, times kRad2Deg.
+inline float DegreesOfRadians(float radians) {
+    float a = radians * kRad2Deg;
     if (a < 0.0f) a += 360.0f;
     return a;
 }
+inline float DirectionDegrees(float dx, float dy) { return DegreesOfRadians(gesture_math::Atan2Float(dy, dx)); }
 
 // Signed shortest turn from x to y in degrees: y - x reduced into (-180, 180].
 inline float DeltaAngle(float x, float y) {
@@ -77,6 +80,8 @@ struct StrokeLists {
 
 // Point-by-point distances of a against b over a's points; b must have at least as many.
 Score LinearDistances(const StrokeLists& a, const StrokeLists& b);
+// The same against two strokes at once (s1 = LinearDistances(a, b1), s2 = ... b2).
+void LinearDistances2(const StrokeLists& a, const StrokeLists& b1, const StrokeLists& b2, Score& s1, Score& s2);
 
 // Every rotation of one closed stroke: rotation s is base[(s + j) mod m] for j = 0..m (the
 // start repeated at the end). Away from a rotation's ends (index i in [10, m - 10]) its direction

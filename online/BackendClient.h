@@ -21,6 +21,12 @@ public:
 
     virtual bool IsClientLoggedIn() const = 0;
 
+    // The game is ending. Calls already handed over get the transport's bounded wait to be
+    // answered (their callbacks then wait in the main-thread queue, to be drained); those still
+    // unanswered after it are abandoned, each with a log line, and answer ConnectionError. Later
+    // calls answer ConnectionError at once. A transport that answers at once has nothing to do.
+    virtual void Shutdown() {}
+
     virtual void LoginWithAndroidDeviceID(const ClientModels::LoginWithAndroidDeviceIDRequest& request,
         ResultCallback<ClientModels::LoginResult> onResult, ErrorCallback onError) = 0;
     virtual void GetTitleData(const ClientModels::GetTitleDataRequest& request,
@@ -67,6 +73,8 @@ public:
         ResultCallback<ClientModels::LinkFacebookAccountResult> onResult, ErrorCallback onError) = 0;
     virtual void UnlinkFacebookAccount(const ClientModels::UnlinkFacebookAccountRequest& request,
         ResultCallback<ClientModels::UnlinkFacebookAccountResult> onResult, ErrorCallback onError) = 0;
+    virtual void GetDesktopSignInCredential(const ClientModels::GetDesktopSignInCredentialRequest& request,
+        ResultCallback<ClientModels::GetDesktopSignInCredentialResult> onResult, ErrorCallback onError) = 0;
     virtual void ValidateGooglePlayPurchase(const ClientModels::ValidateGooglePlayPurchaseRequest& request,
         ResultCallback<ClientModels::ValidateGooglePlayPurchaseResult> onResult, ErrorCallback onError) = 0;
     virtual void AndroidDevicePushNotificationRegistration(const ClientModels::AndroidDevicePushNotificationRegistrationRequest& request,

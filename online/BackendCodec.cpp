@@ -52,6 +52,7 @@ void Read(Reader& r, CM::GetPlayerProfileResult& v);
 void Read(Reader& r, CM::UpdateUserTitleDisplayNameResult& v);
 void Read(Reader& r, CM::PurchaseReceiptFulfillment& v);
 void Read(Reader& r, CM::ValidateGooglePlayPurchaseResult& v);
+void Read(Reader& r, CM::GetDesktopSignInCredentialResult& v);
 // Answers without fields.
 void Read(Reader&, CM::UpdatePlayerStatisticsResult&) {}
 void Read(Reader&, CM::AddOrUpdateContactEmailResult&) {}
@@ -217,7 +218,8 @@ private:
     }
     void ToTime(const json& v, eng::DateTime& out) {
         std::optional<int64_t> ticks = v.is_string() ? backend::TicksFromIso(v.get_ref<const std::string&>()) : std::nullopt;
-        if (!ticks) {
+        // An offset can carry a time past year 1 or 9999, which no date-time holds.
+        if (!ticks || *ticks < 0 || *ticks > eng::DateTime::MaxTicks) {
             ok_ = false;
             return;
         }
@@ -405,6 +407,13 @@ void Read(Reader& r, CM::PurchaseReceiptFulfillment& v) {
     r.Number("RecordedTransactionTotal", v.RecordedTransactionTotal);
 }
 void Read(Reader& r, CM::ValidateGooglePlayPurchaseResult& v) { r.List("Fulfillments", v.Fulfillments); }
+void Read(Reader& r, CM::GetDesktopSignInCredentialResult& v) {
+    r.Text("Provider", v.Provider);
+    r.Text("ExternalId", v.ExternalId);
+    r.Text("Name", v.Name);
+    r.Text("Email", v.Email);
+    r.Text("Credential", v.Credential);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing: requests for the wire, answers for log lines.
@@ -421,6 +430,10 @@ void PutOpt(json& j, const char* k, const std::optional<T>& v) {
 }
 void PutTime(json& j, const char* k, const std::optional<eng::DateTime>& v) {
     if (v) j[k] = Iso(*v);
+}
+// The hosted service keeps CustomTags as trace tags and acts on none of them.
+void PutTags(json& j, const CM::StringMap& tags) {
+    if (!tags.empty()) j["CustomTags"] = tags;
 }
 
 json ToJson(const CM::EntityKey& v) { return {{"Id", v.Id}, {"Type", v.Type}}; }
@@ -616,6 +629,10 @@ json ToJson(const CM::LinkGoogleAccountResult&) { return json::object(); }
 json ToJson(const CM::UnlinkGoogleAccountResult&) { return json::object(); }
 json ToJson(const CM::LinkFacebookAccountResult&) { return json::object(); }
 json ToJson(const CM::UnlinkFacebookAccountResult&) { return json::object(); }
+json ToJson(const CM::GetDesktopSignInCredentialResult& v) {
+    return {{"Provider", v.Provider}, {"ExternalId", v.ExternalId}, {"Name", v.Name}, {"Email", v.Email},
+            {"Credential", v.Credential}};
+}
 json ToJson(const CM::ValidateGooglePlayPurchaseResult& v) { return {{"Fulfillments", ListJson(v.Fulfillments)}}; }
 json ToJson(const CM::AndroidDevicePushNotificationRegistrationResult&) { return json::object(); }
 
@@ -626,7 +643,8 @@ const std::set<std::string>& SecretKeys() {
     static const std::set<std::string> kKeys = {
         "SessionTicket", "EntityToken",  "ServerAuthCode", "AccessToken",  "AuthenticationToken",
         "ReceiptJson",   "Signature",    "DeviceToken",    "AndroidDeviceId", "PlayerSecret",
-        "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json"};
+        "X-Authorization", "purchaseToken", "PurchaseToken", "signature",   "json",
+        "Credential", "SecretKey"};
     return kKeys;
 }
 
@@ -688,6 +706,7 @@ std::string Encode(const CM::UpdateUserDataRequest& r) {
     json j = {{"Data", json(r.Data)}};
     if (!r.KeysToRemove.empty()) j["KeysToRemove"] = r.KeysToRemove;
     PutText(j, "Permission", r.Permission);
+    PutTags(j, r.CustomTags);
     return Dump(j);
 }
 std::string Encode(const CM::UpdatePlayerStatisticsRequest& r) {
@@ -697,7 +716,9 @@ std::string Encode(const CM::UpdatePlayerStatisticsRequest& r) {
         PutOpt(e, "Version", s.Version);
         list.push_back(e);
     }
-    return Dump(json{{"Statistics", list}});
+    json j = {{"Statistics", list}};
+    PutTags(j, r.CustomTags);
+    return Dump(j);
 }
 std::string Encode(const CM::GetPlayerStatisticsRequest& r) {
     json j = json::object();
@@ -720,10 +741,14 @@ std::string Encode(const CM::GetFriendLeaderboardAroundPlayerRequest& r) {
 }
 std::string Encode(const CM::GetUserInventoryRequest&) { return "{}"; }
 std::string Encode(const CM::AddUserVirtualCurrencyRequest& r) {
-    return Dump(json{{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}});
+    json j = {{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}};
+    PutTags(j, r.CustomTags);
+    return Dump(j);
 }
 std::string Encode(const CM::SubtractUserVirtualCurrencyRequest& r) {
-    return Dump(json{{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}});
+    json j = {{"VirtualCurrency", r.VirtualCurrency}, {"Amount", r.Amount}};
+    PutTags(j, r.CustomTags);
+    return Dump(j);
 }
 std::string Encode(const CM::PurchaseItemRequest& r) {
     json j = {{"ItemId", r.ItemId}, {"VirtualCurrency", r.VirtualCurrency}, {"Price", r.Price}};
@@ -733,7 +758,7 @@ std::string Encode(const CM::PurchaseItemRequest& r) {
 }
 std::string Encode(const CM::WriteClientPlayerEventRequest& r) {
     json body = json::object();
-    for (const auto& [key, value] : r.Body) std::visit([&](const auto& v) { body[key] = v; }, value);
+    for (const auto& entry : r.Body) std::visit([&](const auto& v) { body[entry.first] = v; }, entry.second);
     json j = {{"EventName", r.EventName}, {"Body", body}};
     PutTime(j, "Timestamp", r.Timestamp);
     return Dump(j);
@@ -771,6 +796,9 @@ std::string Encode(const CM::LinkFacebookAccountRequest& r) {
     return Dump(j);
 }
 std::string Encode(const CM::UnlinkFacebookAccountRequest&) { return "{}"; }
+std::string Encode(const CM::GetDesktopSignInCredentialRequest& r) {
+    return Dump(json{{"Provider", r.Provider}, {"Name", r.Name}, {"Email", r.Email}});
+}
 std::string Encode(const CM::ValidateGooglePlayPurchaseRequest& r) {
     json j = {{"ReceiptJson", r.ReceiptJson}, {"Signature", r.Signature}};
     PutText(j, "CurrencyCode", r.CurrencyCode);
@@ -806,6 +834,7 @@ std::string ToLogText(const CM::LinkGoogleAccountResult& a) { return LogText(ToJ
 std::string ToLogText(const CM::UnlinkGoogleAccountResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::LinkFacebookAccountResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::UnlinkFacebookAccountResult& a) { return LogText(ToJson(a)); }
+std::string ToLogText(const CM::GetDesktopSignInCredentialResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::ValidateGooglePlayPurchaseResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::AndroidDevicePushNotificationRegistrationResult& a) { return LogText(ToJson(a)); }
 std::string ToLogText(const CM::BackendError& e) {
@@ -978,6 +1007,35 @@ void WireBackendClient::Send(const char* call, bool needsSession, std::string bo
              [queue, decode = std::move(decode)](WireReply reply) { queue->Post(decode(std::move(reply))); });
 }
 
+void WireBackendClient::AdminCall(const std::string& call, const std::string& bodyJson,
+                                  std::function<void(bool, const std::string&)> done) {
+    eng::MainThreadQueue* queue = &mainThread_;
+    ExchangeAdmin(call, bodyJson, [queue, call, done = std::move(done)](WireReply reply) {
+        bool ok = false;
+        std::string text;
+        if (!reply.failure.empty()) {
+            text = "Could not reach the back-end: " + reply.failure;
+        } else {
+            const json j = json::parse(reply.body, nullptr, false);
+            ok = reply.httpStatus == 200 && j.is_object() && !j.contains("error");
+            if (ok)
+                text = LogText(j.value("data", json()));
+            else if (j.is_object()) {
+                auto textOf = [&j](const char* key) {
+                    auto it = j.find(key);
+                    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+                };
+                text = eng::Cat(textOf("error"), ": ", textOf("errorMessage"));
+            }
+            else
+                text = eng::Cat("The back-end answered HTTP ", reply.httpStatus);
+        }
+        queue->Post([done, ok, text] {
+            if (done) done(ok, text);
+        });
+    });
+}
+
 void WireBackendClient::LoginWithAndroidDeviceID(const CM::LoginWithAndroidDeviceIDRequest& request,
                                                  ResultCallback<CM::LoginResult> onResult, ErrorCallback onError) {
     Send("LoginWithAndroidDeviceID", false, BackendCodec::Encode(request),
@@ -1014,6 +1072,7 @@ CATWALK_WIRE_CALL(LinkGoogleAccount, LinkGoogleAccountRequest, LinkGoogleAccount
 CATWALK_WIRE_CALL(UnlinkGoogleAccount, UnlinkGoogleAccountRequest, UnlinkGoogleAccountResult)
 CATWALK_WIRE_CALL(LinkFacebookAccount, LinkFacebookAccountRequest, LinkFacebookAccountResult)
 CATWALK_WIRE_CALL(UnlinkFacebookAccount, UnlinkFacebookAccountRequest, UnlinkFacebookAccountResult)
+CATWALK_WIRE_CALL(GetDesktopSignInCredential, GetDesktopSignInCredentialRequest, GetDesktopSignInCredentialResult)
 CATWALK_WIRE_CALL(ValidateGooglePlayPurchase, ValidateGooglePlayPurchaseRequest, ValidateGooglePlayPurchaseResult)
 CATWALK_WIRE_CALL(AndroidDevicePushNotificationRegistration, AndroidDevicePushNotificationRegistrationRequest,
                   AndroidDevicePushNotificationRegistrationResult)

@@ -39,11 +39,12 @@ std::string Encode(const ClientModels::LinkGoogleAccountRequest& request);
 std::string Encode(const ClientModels::UnlinkGoogleAccountRequest& request);
 std::string Encode(const ClientModels::LinkFacebookAccountRequest& request);
 std::string Encode(const ClientModels::UnlinkFacebookAccountRequest& request);
+std::string Encode(const ClientModels::GetDesktopSignInCredentialRequest& request);
 std::string Encode(const ClientModels::ValidateGooglePlayPurchaseRequest& request);
 std::string Encode(const ClientModels::AndroidDevicePushNotificationRegistrationRequest& request);
 
 // An answer as JSON text with every secret (session ticket, entity token, auth codes, access
-// tokens, receipts and signatures, device ids and push tokens) replaced by "***": for log lines.
+// tokens, sign-in credentials, receipts and signatures, device ids and push tokens) replaced by "***": for log lines.
 std::string ToLogText(const ClientModels::LoginResult& answer);
 std::string ToLogText(const ClientModels::GetTitleDataResult& answer);
 std::string ToLogText(const ClientModels::GetCatalogItemsResult& answer);
@@ -65,6 +66,7 @@ std::string ToLogText(const ClientModels::LinkGoogleAccountResult& answer);
 std::string ToLogText(const ClientModels::UnlinkGoogleAccountResult& answer);
 std::string ToLogText(const ClientModels::LinkFacebookAccountResult& answer);
 std::string ToLogText(const ClientModels::UnlinkFacebookAccountResult& answer);
+std::string ToLogText(const ClientModels::GetDesktopSignInCredentialResult& answer);
 std::string ToLogText(const ClientModels::ValidateGooglePlayPurchaseResult& answer);
 std::string ToLogText(const ClientModels::AndroidDevicePushNotificationRegistrationResult& answer);
 std::string ToLogText(const ClientModels::BackendError& error);
@@ -142,6 +144,8 @@ public:
         ErrorCallback onError) override;
     void UnlinkFacebookAccount(const ClientModels::UnlinkFacebookAccountRequest& request, ResultCallback<ClientModels::UnlinkFacebookAccountResult> onResult,
         ErrorCallback onError) override;
+    void GetDesktopSignInCredential(const ClientModels::GetDesktopSignInCredentialRequest& request, ResultCallback<ClientModels::GetDesktopSignInCredentialResult> onResult,
+        ErrorCallback onError) override;
     void ValidateGooglePlayPurchase(const ClientModels::ValidateGooglePlayPurchaseRequest& request, ResultCallback<ClientModels::ValidateGooglePlayPurchaseResult> onResult,
         ErrorCallback onError) override;
     void AndroidDevicePushNotificationRegistration(const ClientModels::AndroidDevicePushNotificationRegistrationRequest& request, ResultCallback<ClientModels::AndroidDevicePushNotificationRegistrationResult> onResult,
@@ -150,10 +154,21 @@ public:
     struct Session;
     using Completion = std::function<void(WireReply)>;
 
+    // An operator call of the local back-end (AdminSetDeveloperMenu, AdminMakeFacebookFriends;
+    // not part of the game's client API), with its JSON body: the embedded back-end runs it as
+    // its owner, an HTTP one wants the operator key in the body's "SecretKey". done gets the
+    // answer's data (or null) and, on failure, the error, on the main thread in a later frame.
+    void AdminCall(const std::string& call, const std::string& bodyJson,
+                   std::function<void(bool ok, const std::string& answerOrError)> done);
+
 protected:
     // Sends one call to the service. `done` must run exactly once, on any thread.
     virtual void Exchange(const std::string& call, std::string body, const std::string& sessionTicket,
                           Completion done) = 0;
+    // How an operator call goes out; by default as any call without a session.
+    virtual void ExchangeAdmin(const std::string& call, std::string body, Completion done) {
+        Exchange(call, std::move(body), std::string(), std::move(done));
+    }
 
     // Sends an encoded call and arranges delivery; `decode` turns the reply into the closure that
     // runs on the main thread. Used by the call implementations.

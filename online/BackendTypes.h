@@ -166,6 +166,9 @@ struct UpdateUserDataRequest {
     StringMap Data;                         // always sent, also when empty
     std::vector<std::string> KeysToRemove;  // optional
     std::string Permission;                 // optional: "Private" (the service's default) or "Public"
+    // Sent when not empty. The hosted service keeps these as trace tags only; our back-end reads
+    // "OperationId" and applies a write of the same id once per player.
+    StringMap CustomTags;
 };
 
 struct UpdateUserDataResult {
@@ -180,6 +183,9 @@ struct StatisticUpdate {
 
 struct UpdatePlayerStatisticsRequest {
     std::vector<StatisticUpdate> Statistics;
+    // Sent when not empty. The hosted service keeps these as trace tags only; our back-end reads
+    // "OperationId" and applies a write of the same id once per player.
+    StringMap CustomTags;
 };
 
 struct UpdatePlayerStatisticsResult {};
@@ -256,11 +262,17 @@ struct GetUserInventoryResult {
 struct AddUserVirtualCurrencyRequest {
     std::string VirtualCurrency;
     int32_t Amount = 0;
+    // Sent when not empty. The hosted service keeps these as trace tags only; our back-end reads
+    // "OperationId" and applies a write of the same id once per player.
+    StringMap CustomTags;
 };
 
 struct SubtractUserVirtualCurrencyRequest {
     std::string VirtualCurrency;
     int32_t Amount = 0;
+    // Sent when not empty. The hosted service keeps these as trace tags only; our back-end reads
+    // "OperationId" and applies a write of the same id once per player.
+    StringMap CustomTags;
 };
 
 struct ModifyUserVirtualCurrencyResult {
@@ -396,6 +408,22 @@ struct LinkFacebookAccountResult {};
 struct UnlinkFacebookAccountRequest {};
 
 struct UnlinkFacebookAccountResult {};
+
+// The local back-end stands in for Google's and Facebook's sign-in servers on the desktop: it
+// issues a signed server auth code or access token for the player the sign-in dialog named.
+struct GetDesktopSignInCredentialRequest {
+    std::string Provider;  // "Google" or "Facebook"
+    std::string Name;
+    std::string Email;
+};
+
+struct GetDesktopSignInCredentialResult {
+    std::string Provider;
+    std::string ExternalId;  // the Google or Facebook user id
+    std::string Name;
+    std::string Email;
+    std::string Credential;  // secret: the server auth code or access token
+};
 
 // ---- platform ----
 

@@ -1,11 +1,14 @@
 #pragma once
 // The receipt of a completed Google Play purchase, as the purchasing service delivers it.
 // Field names are the JSON keys; a key missing from the JSON leaves its field empty. Of all
-// this the coin store uses only PayloadData.json and PayloadData.signature.
+// this the coin store uses only PayloadData.json and PayloadData.signature. The readers never
+// throw: a value of the wrong type is left empty (with a warning), text that is not a JSON
+// object reads as nullopt, and a nested text that does not read leaves its record empty.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct JsonData {
     std::string orderId;
@@ -40,3 +43,8 @@ struct GooglePurchase {
     // a JSON object.
     static std::optional<GooglePurchase> FromJson(const std::string& receipt);
 };
+
+// A price as an exact decimal text ("4.99", "12", "0.5") in hundredths, places past the second
+// cut off (0.999 gives 99); nullopt for anything else (signs, exponents, separators, nothing) or
+// a price beyond 32 bits.
+std::optional<uint32_t> PriceInHundredths(std::string_view decimal);

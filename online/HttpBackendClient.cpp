@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +16,7 @@
 namespace {
 
 struct Job {
+    std::string call;
     std::string url;
     std::string body;
     std::string ticket;
@@ -44,7 +47,11 @@ struct HttpBackendClient::Worker {
     bool validUrl = false;
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable idle;  // the queue ran empty with nothing in flight
     std::deque<Job> jobs;
+    std::string inFlight;          // the call being performed; empty when none
+    std::string abandonedCall;     // the call cut off by the close, if one was
+    bool closed = false;           // no new calls are taken
     std::atomic<bool> stopping{false};
     std::thread thread;
     CURL* curl = nullptr;
@@ -133,8 +140,46 @@ struct HttpBackendClient::Worker {
                 if (stopping) return;
                 job = std::move(jobs.front());
                 jobs.pop_front();
+                inFlight = job.call;
             }
             WireReply reply = Perform(job);
+            const bool abandoned = stopping && !reply.failure.empty();
+            job.done(std::move(reply));
+            {
+                std::lock_guard lock(mutex);
+                if (abandoned) abandonedCall = job.call;  // said on the main thread, by Close
+                inFlight.clear();
+            }
+            idle.notify_all();
+        }
+    }
+
+    // Waits up to waitSeconds for the queue to run empty, then stops the worker (abandoning the
+    // call in flight) and answers every call still queued.
+    void Close(double waitSeconds) {
+        {
+            std::unique_lock lock(mutex);
+            if (closed && !thread.joinable()) return;
+            closed = true;
+            const auto deadline = std::chrono::steady_clock::now() +
+                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(std::max(0.0, waitSeconds)));
+            idle.wait_until(lock, deadline, [&] { return jobs.empty() && inFlight.empty(); });
+            stopping = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+        std::deque<Job> left;
+        {
+            std::lock_guard lock(mutex);
+            left.swap(jobs);
+        }
+        if (!abandonedCall.empty())
+            eng::Log::Warning(eng::Cat("HttpBackendClient: ", abandonedCall, " had no answer when the client closed; abandoned"));
+        for (auto& job : left) {
+            eng::Log::Warning(eng::Cat("HttpBackendClient: ", job.call, " was not sent before the client closed; dropped"));
+            WireReply reply;
+            reply.failure = "the client was shut down";
             job.done(std::move(reply));
         }
     }
@@ -159,18 +204,19 @@ HttpBackendClient::HttpBackendClient(eng::MainThreadQueue& mainThread, HttpBacke
 
 HttpBackendClient::~HttpBackendClient() {
     Worker& w = *worker_;
+    w.Close(0.0);
+    if (w.curl) curl_easy_cleanup(w.curl);
+}
+
+void HttpBackendClient::Shutdown() {
+    Worker& w = *worker_;
     {
         std::lock_guard lock(w.mutex);
-        w.stopping = true;
+        if (!w.jobs.empty() || !w.inFlight.empty())
+            eng::Log::Info(eng::Cat("HttpBackendClient: waiting up to ", w.settings.exitWaitSeconds, " s for ",
+                                    w.jobs.size() + (w.inFlight.empty() ? 0 : 1), " calls to be answered"));
     }
-    w.wake.notify_all();
-    if (w.thread.joinable()) w.thread.join();
-    for (auto& job : w.jobs) {
-        WireReply reply;
-        reply.failure = "the client was shut down";
-        job.done(std::move(reply));
-    }
-    if (w.curl) curl_easy_cleanup(w.curl);
+    w.Close(w.settings.exitWaitSeconds);
 }
 
 const std::string& HttpBackendClient::BaseUrl() const { return worker_->baseUrl; }
@@ -186,7 +232,14 @@ void HttpBackendClient::Exchange(const std::string& call, std::string body, cons
     }
     {
         std::lock_guard lock(w.mutex);
-        w.jobs.push_back(Job{w.baseUrl + "/Client/" + call, std::move(body), sessionTicket, std::move(done)});
+        if (!w.closed) {
+            w.jobs.push_back(Job{call, w.baseUrl + "/Client/" + call, std::move(body), sessionTicket, std::move(done)});
+            w.wake.notify_one();
+            return;
+        }
     }
-    w.wake.notify_one();
+    eng::Log::Warning(eng::Cat("HttpBackendClient: ", call, " asked for after the client closed; dropped"));
+    WireReply reply;
+    reply.failure = "the client was shut down";
+    done(std::move(reply));
 }

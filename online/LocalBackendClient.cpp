@@ -13,3 +13,12 @@ void LocalBackendClient::Exchange(const std::string& call, std::string body, con
     reply.body = std::move(answer.body);
     done(std::move(reply));
 }
+
+void LocalBackendClient::ExchangeAdmin(const std::string& call, std::string body, Completion done) {
+    // The embedded back-end belongs to this game: its owner's operator calls need no key.
+    backend::Response answer = service_.Admin(call, body);
+    WireReply reply;
+    reply.httpStatus = answer.status;
+    reply.body = std::move(answer.body);
+    done(std::move(reply));
+}

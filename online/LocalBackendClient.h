@@ -17,6 +17,7 @@ public:
 protected:
     void Exchange(const std::string& call, std::string body, const std::string& sessionTicket,
                   Completion done) override;
+    void ExchangeAdmin(const std::string& call, std::string body, Completion done) override;
 
 private:
     backend::Service& service_;

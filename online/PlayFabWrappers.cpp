@@ -112,7 +112,32 @@ void PlayFabWrappers::LogErrorAnswer(const std::string& errorName, const CM::Bac
 void PlayFabWrappers::OnLoginSuccessCallback(const CM::LoginResult& result) {
     // The text form leaves out the session ticket and the entity token.
     eng::Log::Info("OnLoginSuccessCallback: " + BackendCodec::ToLogText(result));
-    onLoginSuccess.Raise(result.NewlyCreated, result.PlayFabId, result.LastLoginTime);
+    loggedInPlayer_ = result.PlayFabId;
+
+    // What earlier runs could not deliver goes first, so that the balance, statistics and data
+    // read after the login (by the subscribers) include it.
+    auto owed = std::make_shared<std::vector<OutboxWrite>>();
+    WriteOutbox outbox = Outbox();
+    for (OutboxWrite& write : outbox.Kept()) {
+        if (write.playerId == result.PlayFabId) {
+            owed->push_back(std::move(write));
+            continue;
+        }
+        eng::Log::Warning(eng::Cat("PlayFabWrappers.Outbox: a kept ", CallName(write.kind),
+                                   " belongs to another account; dropped"));
+        outbox.Settle(write.id);
+    }
+    eng::Ref<PlayFabWrappers> self(this);
+    auto loggedIn = [self, newPlayer = result.NewlyCreated, id = result.PlayFabId, last = result.LastLoginTime] {
+        if (PlayFabWrappers* w = self.get()) w->onLoginSuccess.Raise(newPlayer, id, last);
+    };
+    if (owed->empty()) {
+        loggedIn();
+        return;
+    }
+    eng::Log::Info(eng::Cat("PlayFabWrappers.Outbox: sending ", owed->size(),
+                            " kept writes again before the player's data is read"));
+    ReplayKeptWrites(owed, 0, loggedIn);
 }
 
 void PlayFabWrappers::OnLoginFailureCallback(const CM::BackendError& error) {

@@ -2,20 +2,28 @@
 // The one component through which the game reaches its back-end and the outside services tied
 // to the player's back-end account (Google Play Games, Facebook, the rewarded-video network).
 // Every operation returns at once; answers come back on the main thread in a later frame and
-// are raised as the events below. Nothing waits for an answer and nothing is retried.
+// are raised as the events below. Nothing waits for an answer. Coinz, statistics and user-data
+// writes made while logged in are kept in the player's store until answered; those an answer
+// never settled are sent again after the next login, before onLoginSuccess is raised
+// (PlayFabWrappersOutbox.h).
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
+#include "engine/platform/DesktopSignIn.h"
 #include "engine/scene/Component.h"
 #include "online/BackendTypes.h"
 #include "online/PlayFabRecords.h"
+#include "online/PlayFabWrappersOutbox.h"
 #include "wardrobe/ClothingCatalog.h"
 
 namespace eng {
@@ -111,6 +119,22 @@ public:
     void UpdateContactEmail(const std::string& email);
     void OnFacebookLoggedIn(const std::optional<eng::FacebookLoginResult>& result);
     void GetFacebookInfo(const eng::FacebookGraphResult& result);
+    // The desktop's Google and Facebook sign-ins get their credentials here: the back-end issues
+    // a signed server auth code or access token for the player the sign-in dialog named. done
+    // gets nothing (after a log line) without a login or when the back-end refuses.
+    void IssueDesktopSignIn(eng::SignInKind kind, const eng::SignInAnswer& who,
+                            std::function<void(std::optional<eng::SignInIdentity>)> done);
+
+    // --- Store receipts and push registration (PlayFabWrappersPurchases.cpp) ---
+    // The back-end's validate-Google-Play-purchase call (the coin store's). No entry line and no
+    // guard: without a login the back-end client answers the error. onResult() or onError(the
+    // error report) later, on the main thread, while the wrapper exists.
+    void ValidateGooglePlayPurchase(const std::string& currencyCode, std::optional<uint32_t> purchasePrice,
+                                    const std::string& receiptJson, const std::string& signature,
+                                    std::function<void()> onResult, std::function<void(const std::string&)> onError);
+    // The back-end's Android push registration of a device token (the notification controller's).
+    void AndroidDevicePushNotificationRegistration(const std::string& deviceToken, std::function<void()> onResult,
+                                                   std::function<void(const std::string&)> onError);
 
     // --- Rewarded video ads (PlayFabWrappersAds.cpp) ---
     void ShowRewardedVideoAd(const std::string& placementName);
@@ -118,6 +142,11 @@ public:
     bool IsRewardedVideoAvailable() const;
     // Passes the application's pause and resume on to the ad network.
     void SetAdsPaused(bool isPaused);
+    // The two application keys from the ad network's settings (content/services/AdNetwork.json:
+    // "IronSourceAppKeyAndroid", "IronSourceAppKeyiOS"); never throws: what does not read leaves
+    // a key empty, which SetupAds then refuses (with an error line).
+    void ReadAdNetworkKeys(std::string_view settingsJson);
+    static bool IsValidAdAppKey(const std::string& key);  // 8 lower-case hexadecimal digits
 
 private:
     // A callback that reaches this wrapper only while it exists: an answer may arrive after the
@@ -154,6 +183,8 @@ private:
     // --- User data helpers (PlayFabWrappersUserData.cpp) ---
     void OnUserDataResult(const ClientModels::GetUserDataResult& result);
     void OnUpdateUserDataResult(const ClientModels::UpdateUserDataResult& result);
+    // One statistic update, as both statistic operations send it; operation names the error line.
+    void SendStatistic(const char* operation, const std::string& name, int32_t value);
     void OnGetStatistics(const ClientModels::GetPlayerStatisticsResult& result);
     // scoreName is the one captured with the request.
     void OnLeaderboardAroundPlayerResult(const std::string& scoreName, const ClientModels::GetLeaderboardAroundPlayerResult& result);
@@ -169,6 +200,25 @@ private:
     void OnLinkFacebookAccountResult(const ClientModels::LinkFacebookAccountResult& result);
     void OnAccountInfoResult(const ClientModels::GetAccountInfoResult& result);
     void OnPlayerProfileResult(const ClientModels::GetPlayerProfileResult& result);
+
+    // --- Kept writes (PlayFabWrappersReplay.cpp) ---
+    WriteOutbox Outbox() const;
+    // Gives a write about to be sent its operation id (in tags) and keeps it, when a player is
+    // logged in (a write the client will refuse is not kept); answers the kept id, or 0.
+    int64_t KeepWrite(OutboxWrite& write, ClientModels::StringMap& tags);
+    // A kept write was answered with success.
+    void SettleWrite(int64_t keptId);
+    // A kept write's error answer: it stays kept for the next login when WorthSendingAgain, and
+    // is settled otherwise.
+    void OnKeptWriteError(int64_t keptId, const ClientModels::BackendError& error);
+    // After a login: this player's kept writes, one at a time in order, then `done`. A write that
+    // gets no answer again ends the round; it and the rest wait for the next login.
+    void ReplayKeptWrites(std::shared_ptr<const std::vector<OutboxWrite>> writes, size_t next,
+                          std::function<void()> done);
+    // Sends a kept write under its operation id; `answered` gets null or the error answer.
+    void SendKeptWrite(const OutboxWrite& write, std::function<void(const ClientModels::BackendError*)> answered);
+    // The account of the login, for the writes kept under it.
+    std::string loggedInPlayer_;
 
     // --- Rewarded video helpers (PlayFabWrappersAds.cpp) ---
     void SetupAds();

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/platform/FacebookClient.h"
@@ -223,6 +225,40 @@ void PlayFabWrappers::GetFacebookInfo(const eng::FacebookGraphResult& result) {
         info[key] = field->second;
     }
     onGotFacebookInfo.Raise(info);
+}
+
+void PlayFabWrappers::IssueDesktopSignIn(eng::SignInKind kind, const eng::SignInAnswer& who,
+                                         std::function<void(std::optional<eng::SignInIdentity>)> done) {
+    auto fail = [&done] {
+        if (done) done(std::nullopt);
+    };
+    if (!IsLoggedIn()) {
+        eng::Log::Warning(eng::Cat("PlayFabWrappers.IssueDesktopSignIn: not logged in, so no ", eng::ToString(kind),
+                                   " sign-in can be issued"));
+        fail();
+        return;
+    }
+    BackendClient* client = Backend("IssueDesktopSignIn");
+    if (!client) {
+        fail();
+        return;
+    }
+    CM::GetDesktopSignInCredentialRequest request;
+    request.Provider = eng::ToString(kind);
+    request.Name = who.name;
+    request.Email = who.email;
+    auto shared = std::make_shared<std::function<void(std::optional<eng::SignInIdentity>)>>(std::move(done));
+    client->GetDesktopSignInCredential(
+        request,
+        [shared](const CM::GetDesktopSignInCredentialResult& r) {
+            eng::Log::Info("OnGetDesktopSignInCredentialResult: " + BackendCodec::ToLogText(r));
+            if (*shared) (*shared)(eng::SignInIdentity{r.ExternalId, r.Name, r.Email, r.Credential});
+        },
+        [shared, kind](const CM::BackendError& e) {
+            eng::Log::Warning(eng::Cat("PlayFabWrappers.IssueDesktopSignIn: the back-end issued no ", eng::ToString(kind),
+                                       " sign-in; the sign-in fails\n", e.GenerateErrorReport()));
+            if (*shared) (*shared)(std::nullopt);
+        });
 }
 
 void PlayFabWrappers::OnLinkGoogleAccountResult(const CM::LinkGoogleAccountResult& result) {

@@ -27,12 +27,17 @@ void PlayFabWrappers::AddVirtualCurrency(const std::string& vcType, int32_t amou
     CM::AddUserVirtualCurrencyRequest request;
     request.VirtualCurrency = vcType;
     request.Amount = amount;
+    OutboxWrite write = OutboxWrite::Currency(OutboxWrite::Kind::AddCurrency, vcType, amount);
+    const int64_t kept = KeepWrite(write, request.CustomTags);
     client->AddUserVirtualCurrency(
         request,
-        Guarded<CM::ModifyUserVirtualCurrencyResult>(
-            [vcType](PlayFabWrappers& w, const CM::ModifyUserVirtualCurrencyResult& r) { w.OnModifyVirtualCurrencyResult(vcType, r); }),
-        Guarded<CM::BackendError>([vcType](PlayFabWrappers& w, const CM::BackendError& e) {
+        Guarded<CM::ModifyUserVirtualCurrencyResult>([vcType, kept](PlayFabWrappers& w, const CM::ModifyUserVirtualCurrencyResult& r) {
+            w.SettleWrite(kept);
+            w.OnModifyVirtualCurrencyResult(vcType, r);
+        }),
+        Guarded<CM::BackendError>([vcType, kept](PlayFabWrappers& w, const CM::BackendError& e) {
             w.LogErrorAnswer("", e);
+            w.OnKeptWriteError(kept, e);
             w.modifyVirtualCurrencyResult.Raise(vcType, -1);
         }));
 }
@@ -44,12 +49,17 @@ void PlayFabWrappers::SubtractVirtualCurrency(const std::string& vcType, int32_t
     CM::SubtractUserVirtualCurrencyRequest request;
     request.VirtualCurrency = vcType;
     request.Amount = amount;
+    OutboxWrite write = OutboxWrite::Currency(OutboxWrite::Kind::SubtractCurrency, vcType, amount);
+    const int64_t kept = KeepWrite(write, request.CustomTags);
     client->SubtractUserVirtualCurrency(
         request,
-        Guarded<CM::ModifyUserVirtualCurrencyResult>(
-            [vcType](PlayFabWrappers& w, const CM::ModifyUserVirtualCurrencyResult& r) { w.OnModifyVirtualCurrencyResult(vcType, r); }),
-        Guarded<CM::BackendError>([vcType](PlayFabWrappers& w, const CM::BackendError& e) {
+        Guarded<CM::ModifyUserVirtualCurrencyResult>([vcType, kept](PlayFabWrappers& w, const CM::ModifyUserVirtualCurrencyResult& r) {
+            w.SettleWrite(kept);
+            w.OnModifyVirtualCurrencyResult(vcType, r);
+        }),
+        Guarded<CM::BackendError>([vcType, kept](PlayFabWrappers& w, const CM::BackendError& e) {
             w.LogErrorAnswer("", e);
+            w.OnKeptWriteError(kept, e);
             w.modifyVirtualCurrencyResult.Raise(vcType, -1);
         }));
 }

@@ -65,16 +65,26 @@ void PlayFabWrappers::DoRequestUserData() {
 
 void PlayFabWrappers::DoUpdateUserData(const std::map<std::string, std::string>& data) {
     eng::Log::Info("DoUpdateUserData");
-    if (!CheckLoggedIn()) return;
+    if (!CheckLoggedIn()) {
+        // Not kept, but newer than what an earlier run may have kept for the same keys.
+        Outbox().ForgetUserData(data);
+        return;
+    }
     BackendClient* client = Backend("DoUpdateUserData");
     if (!client) return;
     CM::UpdateUserDataRequest request;
     request.Data = data;
+    OutboxWrite write = OutboxWrite::UserData(data);
+    const int64_t kept = KeepWrite(write, request.CustomTags);
     client->UpdateUserData(
         request,
-        Guarded<CM::UpdateUserDataResult>([](PlayFabWrappers& w, const CM::UpdateUserDataResult& r) { w.OnUpdateUserDataResult(r); }),
-        Guarded<CM::BackendError>([](PlayFabWrappers& w, const CM::BackendError& e) {
+        Guarded<CM::UpdateUserDataResult>([kept](PlayFabWrappers& w, const CM::UpdateUserDataResult& r) {
+            w.SettleWrite(kept);
+            w.OnUpdateUserDataResult(r);
+        }),
+        Guarded<CM::BackendError>([kept](PlayFabWrappers& w, const CM::BackendError& e) {
             w.LogErrorAnswer("OnUpdateUserDataError", e);
+            w.OnKeptWriteError(kept, e);
             w.onUpdateUserDataError.Raise(e.GenerateErrorReport());
         }));
 }
@@ -82,25 +92,31 @@ void PlayFabWrappers::DoUpdateUserData(const std::map<std::string, std::string>&
 void PlayFabWrappers::UpdateLeaderboardScore(const std::string& scoreName, double score) {
     eng::Log::Info(eng::Cat("UpdateLeaderboardScore name=", scoreName, " score=", score));
     if (!CheckLoggedIn()) return;
-    BackendClient* client = Backend("UpdateLeaderboardScore");
-    if (!client) return;
-    client->UpdatePlayerStatistics(
-        OneStatistic(scoreName, TruncateScore(score)),
-        Guarded<CM::UpdatePlayerStatisticsResult>(
-            [](PlayFabWrappers&, const CM::UpdatePlayerStatisticsResult&) { eng::Log::Info("User statistics updated"); }),
-        Guarded<CM::BackendError>([](PlayFabWrappers& w, const CM::BackendError& e) { w.LogErrorAnswer("", e); }));
+    SendStatistic("UpdateLeaderboardScore", scoreName, TruncateScore(score));
 }
 
 void PlayFabWrappers::UpdateStatisticInt(const std::string& statName, int32_t count) {
     eng::Log::Info(eng::Cat("UpdateStatisticInt statName=", statName, " count=", count));
     if (!CheckLoggedIn()) return;
-    BackendClient* client = Backend("UpdateStatisticInt");
+    SendStatistic("UpdateStatisticInt", statName, count);
+}
+
+void PlayFabWrappers::SendStatistic(const char* operation, const std::string& name, int32_t value) {
+    BackendClient* client = Backend(operation);
     if (!client) return;
+    CM::UpdatePlayerStatisticsRequest request = OneStatistic(name, value);
+    OutboxWrite write = OutboxWrite::StatisticValue(name, value);
+    const int64_t kept = KeepWrite(write, request.CustomTags);
     client->UpdatePlayerStatistics(
-        OneStatistic(statName, count),
-        Guarded<CM::UpdatePlayerStatisticsResult>(
-            [](PlayFabWrappers&, const CM::UpdatePlayerStatisticsResult&) { eng::Log::Info("User statistics updated"); }),
-        Guarded<CM::BackendError>([](PlayFabWrappers& w, const CM::BackendError& e) { w.LogErrorAnswer("", e); }));
+        request,
+        Guarded<CM::UpdatePlayerStatisticsResult>([kept](PlayFabWrappers& w, const CM::UpdatePlayerStatisticsResult&) {
+            w.SettleWrite(kept);
+            eng::Log::Info("User statistics updated");
+        }),
+        Guarded<CM::BackendError>([kept](PlayFabWrappers& w, const CM::BackendError& e) {
+            w.LogErrorAnswer("", e);
+            w.OnKeptWriteError(kept, e);
+        }));
 }
 
 void PlayFabWrappers::GetMyStatistics() {

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Renderable.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextLayout.h"
 #include "render/AudioOut.h"
 #include "render/GlWindow.h"
 #include "render/KeyMap.h"
@@ -75,7 +76,10 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
         Close();
         return false;
     }
-    m.text.Init(options.fonts);  // labels are left out (with an error line) without fonts
+    // Labels are left out (with an error line) without fonts; with them, the UI measures text
+    // with the fonts it is drawn in.
+    if (m.text.Init(options.fonts)) eng::SetUiTextMeasurer(&m.text);
+    SDL_StartTextInput();
     int dw = 0, dh = 0;
     m.window.DrawableSize(dw, dh);
     if (!m.frame.Resize(dw, dh)) {
@@ -94,6 +98,7 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
 void FrontEnd::Close() {
     if (!impl_) return;
     impl_->audio.Close();
+    if (&eng::UiTextMeasurer() == &impl_->text) eng::SetUiTextMeasurer(nullptr);
     // Members go in reverse order, so GL objects are deleted before the window's context, in
     // that context (another front end's may be the current one).
     impl_->window.MakeCurrent();
@@ -149,6 +154,10 @@ bool FrontEnd::PumpEvents(eng::Input& input) {
                 if (auto key = KeyFromSdl(e.key.keysym.sym)) input.InjectKey(*key, down);
                 break;
             }
+            case SDL_TEXTINPUT:
+                // Characters as the keyboard layout makes them; the keys themselves come as well.
+                input.InjectText(e.text.text);
+                break;
             case SDL_APP_WILLENTERBACKGROUND: onPauseChanged.Raise(true); break;
             case SDL_APP_DIDENTERFOREGROUND: onPauseChanged.Raise(false); break;
             case SDL_WINDOWEVENT:

@@ -62,7 +62,7 @@ public:
     bool isOpen() const;
 
     // Hands this frame's SDL events to the input (mouse as finger 0, touches as fingers 1
-    // and up, keys; positions in drawable pixels, y up), keeps the input's screen size equal
+    // and up, keys, typed text; positions in drawable pixels, y up), keeps the input's screen size equal
     // to the drawable size, raises the focus and pause events (losing focus also releases
     // every touch and key) and switches fullscreen on F11. False once the window was closed.
     bool PumpEvents(eng::Input& input);

@@ -267,8 +267,7 @@ void SceneRenderer::AddItem(Item it) {
 
 void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& facing, const Vector3& eye) {
     items_.clear();
-    const eng::RenderList& list = eng::RenderList::Of(scene);
-    for (const eng::MeshRenderer* r : list.meshes) {
+    for (const eng::MeshRenderer* r : scene.FindAllOfType<eng::MeshRenderer>()) {
         if (r->shape == eng::PrimitiveShape::None || r->material.color.a <= 0.0f) continue;
         const eng::Object& o = r->object();
         const int layer = o.layer();
@@ -299,7 +298,7 @@ void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& faci
         it.layerBit = 1u << static_cast<uint32_t>(layer);
         AddItem(it);
     }
-    for (const eng::MeshBatch* b : list.batches) {
+    for (const eng::MeshBatch* b : scene.FindAllOfType<eng::MeshBatch>()) {
         if (b->shape == eng::PrimitiveShape::None || b->instances.empty()) continue;
         const eng::Object& o = b->object();
         const int layer = o.layer();
@@ -328,7 +327,7 @@ void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& faci
 
     lights_ = Lights();
     int directional = 0;
-    for (const eng::Light* l : list.lights) {
+    for (const eng::Light* l : scene.FindAllOfType<eng::Light>()) {
         const Vector3 color = Vector3(l->color) * std::max(0.0f, l->intensity);
         if (l->kind == eng::Light::Kind::Directional) {
             if (++directional == 1) {
@@ -355,9 +354,8 @@ void SceneRenderer::Collect(const eng::Scene& scene, const eng::Quaternion& faci
 }
 
 void SceneRenderer::CollectBursts(const eng::Scene& scene, const eng::Quaternion& facing) {
-    const eng::RenderList& list = eng::RenderList::Of(scene);
     std::vector<Particle> particles;
-    for (const eng::ParticleBurst* b : list.bursts) {
+    for (const eng::ParticleBurst* b : scene.FindAllOfType<eng::ParticleBurst>()) {
         const eng::Object& o = b->object();
         const int layer = o.layer();
         if (layer < 0 || layer > 31) continue;

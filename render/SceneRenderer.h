@@ -1,6 +1,6 @@
 #pragma once
 // Draws the 3D scene: every active camera in depth order (viewport rect, clear flags,
-// culling mask by object layer), every drawable of the scene's RenderList it sees (mesh
+// culling mask by object layer), every drawable of the scene's lists it sees (mesh
 // renderers, mesh batches, particle bursts), lit by the first active directional light (its
 // intensity drives the photographers' flashes), up to four point lights, and a sky and ground
 // ambient tinted by the camera's background colour. Shadows fall on the floors (drawables that

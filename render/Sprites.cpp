@@ -221,6 +221,14 @@ SpriteRegistry::SpriteRegistry() {
         const float hook = q.x < 0.0f ? std::abs(glm::length(q) - 0.32f) - 0.13f : std::abs(q.y - 0.32f) - 0.13f + std::max(0.0f, q.x - 0.15f);
         return paint::Subtract(badge, std::min(std::min(stem, bar), hook));
     }));
+    Register("Google", Shape([](Vector2 p, Vector2) {
+        // A round badge with the "G" cut out: a ring open at the upper right, and its bar.
+        const float badge = Circle(p, 0.95f);
+        const float a = std::atan2(p.y, p.x);
+        const float ring = (a > 0.0f && a < glm::radians(50.0f)) ? 1e9f : std::abs(glm::length(p) - 0.5f) - 0.13f;
+        const float bar = Box(p - Vector2(0.3f, 0.0f), Vector2(0.28f, 0.1f), 0.0f);
+        return paint::Subtract(badge, std::min(ring, bar));
+    }));
     Register("Trophy", Shape([](Vector2 p, Vector2) {
         const float bowl = paint::Intersect(Circle(p - Vector2(0.0f, 0.55f), 0.6f), p.y - 0.6f);
         const float rim = Box(p - Vector2(0.0f, 0.6f), Vector2(0.62f, 0.06f), 0.02f);

@@ -366,6 +366,8 @@ void PaintThumbnailPlaceholder(int width, int height, uint8_t* rgba) {
 }
 
 void RegisterThumbnailSprites(SpriteRegistry& registry) {
+    // The placeholder under a name of its own, for screens that show "some clothing".
+    registry.Register("Hanger", PaintThumbnailPlaceholder);
     registry.RegisterFamily(kPrefix, [](std::string_view name, SpritePainter& painter, float& aspect) {
         aspect = 1.0f;
         painter = PaintThumbnailPlaceholder;

@@ -31,7 +31,7 @@ void PaintThumbnail(const ThumbnailLook& look, int width, int height, uint8_t* r
 // What a tile shows when its description is missing or broken: a grey clothes hanger.
 void PaintThumbnailPlaceholder(int width, int height, uint8_t* rgba);
 
-// The "TN_" family: descriptions loaded through eng::Resources from the "thumbnails" folder.
+// "Hanger" (the placeholder) and the "TN_" family: descriptions loaded through eng::Resources from the "thumbnails" folder.
 // A name that is not a valid resource name, has no description or a broken one is painted as
 // the placeholder, with one warning line per name.
 void RegisterThumbnailSprites(SpriteRegistry& registry);

@@ -78,6 +78,41 @@ void FillTriangles(const Rect& rect, eng::FillMethod method, float amount, int o
     }
 }
 
+void RoundedRectTriangles(const Rect& rect, float radius, bool frame, std::vector<UiPoint>& out) {
+    if (IsEmpty(rect)) return;
+    const float r = std::clamp(radius, 0.0f, 0.5f * std::min(rect.width(), rect.height()));
+    // Columns and rows of the nine slices, with the texture coordinate at each edge (v grows
+    // downward: row 0 of the texture is its top).
+    const float xs[4] = {rect.min.x, rect.min.x + r, rect.max.x - r, rect.max.x};
+    const float ys[4] = {rect.max.y, rect.max.y - r, rect.min.y + r, rect.min.y};
+    const float us[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (frame && row == 1 && col == 1) continue;
+            if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1]) continue;  // a slice of no size
+            const UiPoint a{{xs[col], ys[row + 1]}, {us[col], us[row + 1]}};
+            const UiPoint b{{xs[col + 1], ys[row + 1]}, {us[col + 1], us[row + 1]}};
+            const UiPoint c{{xs[col + 1], ys[row]}, {us[col + 1], us[row]}};
+            const UiPoint d{{xs[col], ys[row]}, {us[col], us[row]}};
+            for (const UiPoint& p : {a, b, c, a, c, d}) out.push_back(p);
+        }
+    }
+}
+
+void PaintCornerPicture(int size, float ringWidth, std::vector<uint8_t>& rgba) {
+    size = std::max(size, 2);
+    rgba.assign(size_t(size) * size_t(size) * 4, 255);
+    const float half = 0.5f * float(size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - half, float(y) + 0.5f - half) - half;  // < 0 inside
+            float cover = std::clamp(0.5f - d, 0.0f, 1.0f);
+            if (ringWidth > 0.0f) cover *= std::clamp(0.5f + d + ringWidth, 0.0f, 1.0f);
+            rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = static_cast<uint8_t>(std::lround(cover * 255.0f));
+        }
+    }
+}
+
 Rect FitAspect(const Rect& rect, float aspect) {
     if (!(aspect > 0.0f) || IsEmpty(rect)) return rect;
     Vector2 size = rect.size();

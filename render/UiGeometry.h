@@ -3,6 +3,7 @@
 // Texture coordinates run 0..1 left to right and top to bottom (row 0 of a texture is
 // its top), so sprite and text pixels upload in reading order.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -25,6 +26,15 @@ eng::Vector2 RectUv(const eng::Rect& rect, eng::Vector2 p);
 // over the rectangle seen as a square. Nothing for amount <= 0.
 void FillTriangles(const eng::Rect& rect, eng::FillMethod method, float amount, int origin, bool clockwise,
                    std::vector<UiPoint>& out);
+
+// A rounded rectangle as a nine-slice over a corner picture: a disc (or, for a frame, a ring)
+// filling a square texture. Its four quarters make the corners (radius pixels, clamped to half
+// the shorter side), its middle row and column stretch along the edges and its centre fills the
+// middle; a frame leaves the hollow middle out. Nothing for an empty rectangle.
+void RoundedRectTriangles(const eng::Rect& rect, float radius, bool frame, std::vector<UiPoint>& out);
+// The corner picture: size x size RGBA (rows top first), white with anti-aliased coverage of a
+// disc filling it, or of its outer ring ringWidth pixels wide when ringWidth > 0.
+void PaintCornerPicture(int size, float ringWidth, std::vector<uint8_t>& rgba);
 
 // The largest rectangle of the aspect (width / height) centred in rect.
 eng::Rect FitAspect(const eng::Rect& rect, float aspect);

@@ -11,7 +11,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
+#include "engine/ui/TextFit.h"
 #include "render/Sprites.h"
 #include "render/TextLayout.h"
 
@@ -59,6 +62,7 @@ int QuantiseSize(float pixels) {
 
 UiRenderer::~UiRenderer() {
     for (auto& [k, t] : spriteTextures_) glDeleteTextures(1, &t.id);
+    for (auto& [k, t] : cornerTextures_) glDeleteTextures(1, &t.id);
     if (white_) glDeleteTextures(1, &white_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -114,6 +118,19 @@ void UiRenderer::Render(const eng::Scene& scene, int width, int height) {
     clip_ = appliedClip_ = full;
     glScissor(0, 0, width, height);
 
+    const eng::Modal* hiding = eng::Modal::TopmostHiding(scene);
+    hideUntil_ = hiding ? hiding->gameObject() : nullptr;
+    drawing_ = hideUntil_ == nullptr;
+    focused_ = nullptr;
+    if (const eng::EventSystem* events = eng::EventSystem::For(scene)) {
+        const eng::FocusNavigator& nav = events->navigation();
+        focused_ = nav.focusedObject();
+        focusColor_ = nav.highlightColor;
+        focusWidth_ = nav.highlightWidth;
+        focusPadding_ = nav.highlightPadding;
+        if (const eng::Modal* top = eng::Modal::Topmost(scene); top && top->focusColor.a > 0.0f) focusColor_ = top->focusColor;
+    }
+    overflowingLabels_ = 0;
     for (const eng::Canvas* canvas : eng::Canvas::Sorted(scene)) Walk(canvas->object(), canvas->rootLayout(), full);
     Flush();
 
@@ -130,23 +147,46 @@ void UiRenderer::Render(const eng::Scene& scene, int width, int height) {
             ++it;
         }
     }
+    for (auto it = cornerTextures_.begin(); it != cornerTextures_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepSpriteFrames) {
+            glDeleteTextures(1, &it->second.id);
+            it = cornerTextures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void UiRenderer::Walk(const eng::Object& obj, const eng::UiLayout& layout, Rect clip) {
     if (!obj.activeInHierarchy()) return;
+    if (&obj == hideUntil_) drawing_ = true;
     if (const auto* mask = obj.GetComponent<eng::RectMask>(); mask && mask->enabled())
         clip = Intersect(clip, layout.screenRect());
     if (IsEmpty(clip)) return;
     SetClip(clip);
-    for (const auto& c : obj.components()) {
-        if (!c->enabled()) continue;
-        if (const auto* image = dynamic_cast<const eng::Image*>(c.get())) DrawImage(*image, layout);
-        else if (const auto* label = dynamic_cast<const eng::Label*>(c.get())) DrawLabel(*label, layout);
-        else if (const auto* line = dynamic_cast<const eng::UILineRenderer*>(c.get())) DrawLine(*line, layout);
+    if (drawing_) {
+        if (const auto* modal = obj.GetComponent<eng::Modal>(); modal && modal->enabled()) {
+            // The backdrop covers the whole screen, whatever the modal's own rectangle.
+            const Rect full{Vector2(0.0f), screen_};
+            Vector4 color = modal->backdropColor;
+            if (modal->backdrop == eng::ModalBackdrop::Opaque) color.a = 1.0f;
+            color.a *= eng::EffectiveAlpha(obj);
+            if (modal->backdrop != eng::ModalBackdrop::Cover) SolidRect(full, color);
+        }
+        for (const auto& c : obj.components()) {
+            if (!c->enabled()) continue;
+            if (const auto* image = dynamic_cast<const eng::Image*>(c.get())) DrawImage(*image, layout);
+            else if (const auto* label = dynamic_cast<const eng::Label*>(c.get())) DrawLabel(*label, layout);
+            else if (const auto* line = dynamic_cast<const eng::UILineRenderer*>(c.get())) DrawLine(*line, layout);
+        }
     }
     for (const auto& child : obj.children()) {
         if (child->IsDestroyed() || child->GetComponent<eng::Canvas>()) continue;  // nested canvases draw on their own
         Walk(*child, eng::ChildLayout(layout, *child), clip);
+    }
+    if (drawing_ && &obj == focused_) {
+        SetClip(clip);
+        DrawFocusRing(obj, layout);
     }
 }
 
@@ -230,6 +270,12 @@ void UiRenderer::DrawImage(const eng::Image& image, const eng::UiLayout& layout)
         color *= button->tint();
     if (color.a <= 0.0f) return;
     Rect rect = layout.screenRect();
+    if (image.sprite.empty() && image.clampedFill() >= 1.0f && image.cornerRadius > 0.0f) {
+        const float k = std::abs(layout.scale.y) * toPixels_.y;  // framebuffer pixels per canvas unit
+        const float frame = std::max(0.0f, image.outlineWidth) * k;
+        DrawRounded(rect, std::max(image.cornerRadius * k, frame), frame, color);
+        return;
+    }
     GLuint texture = white_;
     if (!image.sprite.empty()) {
         if (image.preserveAspect && sprites_) rect = FitAspect(rect, sprites_->Aspect(image.sprite));
@@ -272,8 +318,10 @@ void UiRenderer::DrawLabel(const eng::Label& label, const eng::UiLayout& layout)
     const float k = toPixels_.y;
     const float kx = toPixels_.x;
     const float ppu = std::abs(layout.scale.y) * k;
-    const TextBlock block = LayoutText(runs, ppu, label.wordWrap ? rect.width() * kx : 0.0f, *text_);
+    const eng::TextFit fit = eng::FitLabelText(label, Vector2(rect.width() * kx, rect.height() * k), ppu, *text_);
+    const TextBlock& block = fit.block;
     const float blockH = block.height / k;
+    if (!fit.fits) ++overflowingLabels_;
     WarnIfTooBig(label, block.width / kx, blockH, rect);
     float top = rect.max.y;
     if (label.verticalAlignment == eng::VerticalAlignment::Middle) top = rect.center().y + blockH * 0.5f;
@@ -319,6 +367,58 @@ void UiRenderer::DrawLabel(const eng::Label& label, const eng::UiLayout& layout)
             }
         }
     }
+}
+
+GLuint UiRenderer::CornerTexture(int radius, int frameWidth) {
+    const auto key = std::make_pair(radius, frameWidth);
+    auto it = cornerTextures_.find(key);
+    if (it == cornerTextures_.end()) {
+        std::vector<uint8_t> rgba;
+        const int size = 2 * radius;
+        PaintCornerPicture(size, float(frameWidth), rgba);
+        SpriteTexture t;
+        glGenTextures(1, &t.id);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, texture_);  // keep the batch's texture bound
+        it = cornerTextures_.emplace(key, t).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second.id;
+}
+
+void UiRenderer::DrawRounded(const Rect& rect, float radius, float frameWidth, const Vector4& color) {
+    if (IsEmpty(rect) || color.a <= 0.0f) return;
+    // Pixels on the screen: the corner picture is painted at the size it is shown.
+    const Vector2 px = rect.size() * toPixels_;
+    const float r = std::min(radius, 0.5f * std::min(px.x, px.y));
+    if (r < 1.0f) {
+        if (frameWidth <= 0.0f) SolidRect(rect, color);
+        return;
+    }
+    const int radiusPx = std::min(256, static_cast<int>(std::lround(r)));
+    const int framePx = frameWidth > 0.0f ? std::clamp(static_cast<int>(std::lround(frameWidth)), 1, radiusPx) : 0;
+    scratch_.clear();
+    RoundedRectTriangles(rect, float(radiusPx) / toPixels_.y, framePx > 0, scratch_);
+    SetTexture(CornerTexture(radiusPx, framePx));
+    Push(scratch_, color);
+}
+
+void UiRenderer::DrawFocusRing(const eng::Object& obj, const eng::UiLayout& layout) {
+    const float k = std::abs(layout.scale.y) * toPixels_.y;
+    const float pad = focusPadding_ * std::abs(layout.scale.y);
+    Rect r = layout.screenRect();
+    r.min -= Vector2(pad);
+    r.max += Vector2(pad);
+    float radius = focusPadding_;
+    if (const auto* image = obj.GetComponent<eng::Image>(); image && image->cornerRadius > 0.0f) radius += image->cornerRadius;
+    const float width = std::max(1.0f, focusWidth_ * k);
+    DrawRounded(r, std::max(radius * k, width), width, focusColor_);
 }
 
 void UiRenderer::DrawLine(const eng::UILineRenderer& line, const eng::UiLayout& layout) {

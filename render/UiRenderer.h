@@ -1,9 +1,12 @@
 #pragma once
 // Draws the engine's UI tree over the 3D frame: canvases in sorting order, each object's
 // graphics before its children, later siblings on top. Images (sprite, colour, fill, the
-// tint of a Button on the same object), labels with their rich-text runs, polylines;
-// canvas groups fade what is below them and RectMasks clip it. Everything goes through one
-// batched textured-triangle shader.
+// tint of a Button on the same object, rounded corners and frames), labels with their
+// rich-text runs (shrunk to fit as the label asks, laid out by the engine's TextFit),
+// polylines; canvas groups fade what is below them and RectMasks clip it. Modals: a Dim one
+// draws its backdrop over the screen; the topmost Opaque or Cover one hides everything drawn
+// before it (an Opaque one over its own full-screen backdrop). The keyboard focus gets a ring.
+// Everything goes through one batched textured-triangle shader.
 
 #include <epoxy/gl.h>
 
@@ -43,6 +46,8 @@ public:
     // scene's screen size (its Input's, else the canvas fallback) stretched over it.
     void Render(const eng::Scene& scene, int width, int height);
     int drawCalls() const { return drawCalls_; }
+    // Labels drawn in the last frame whose text did not fit their rectangle even shrunk.
+    int overflowingLabels() const { return overflowingLabels_; }
 
 private:
     struct Vertex {
@@ -60,6 +65,10 @@ private:
     // One warning per label whose laid-out text is larger than its rectangle.
     void WarnIfTooBig(const eng::Label& label, float textWidth, float textHeight, const eng::Rect& rect);
     void DrawLine(const eng::UILineRenderer& line, const eng::UiLayout& layout);
+    // A rounded rectangle (or a frame of frameWidth pixels) of a colour; radius in pixels.
+    void DrawRounded(const eng::Rect& rect, float radius, float frameWidth, const eng::Vector4& color);
+    void DrawFocusRing(const eng::Object& obj, const eng::UiLayout& layout);
+    GLuint CornerTexture(int radius, int frameWidth);
     void DrawSpriteBox(const std::string& name, const eng::Rect& box, const eng::Vector4& color);
     void SolidRect(const eng::Rect& r, const eng::Vector4& color);
 
@@ -82,6 +91,13 @@ private:
     eng::Vector2 toPixels_{1.0f};  // framebuffer pixels per UI unit
     eng::Vector2 screen_{1.0f};
     std::map<std::tuple<std::string, int, int>, SpriteTexture> spriteTextures_;
+    std::map<std::pair<int, int>, SpriteTexture> cornerTextures_;  // (radius, frame width) in pixels
+    const eng::Object* hideUntil_ = nullptr;  // the topmost hiding modal: nothing before it is drawn
+    bool drawing_ = true;
+    const eng::Object* focused_ = nullptr;
+    eng::Vector4 focusColor_{1.0f};
+    float focusWidth_ = 0.0f, focusPadding_ = 0.0f;
+    int overflowingLabels_ = 0;
     std::set<std::string> warnedSprites_;
     std::set<std::string> warnedText_;  // labels (by path) whose text overflowed their rectangle
     std::vector<UiPoint> scratch_;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/Text.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Camera.h"
@@ -78,9 +79,9 @@ public:
     void Number(const Json& obj, const char* key, float& out, std::string_view where) {
         const Json* m = Member(obj, key);
         if (!m) return;
-        if (!m->is_number() || !std::isfinite(m->get<double>()))
-            return Fail(where, eng::Cat("\"", key, "\" must be a number"));
-        out = m->get<float>();
+        const auto v = m->is_number() ? eng::ToFiniteFloat(m->get<double>()) : std::nullopt;
+        if (!v) return Fail(where, eng::Cat("\"", key, "\" must be a number"));
+        out = *v;
     }
 
     void Integer(const Json& obj, const char* key, int& out, std::string_view where) {
@@ -105,11 +106,12 @@ public:
             return false;
         }
         for (size_t i = 0; i < 3; ++i) {
-            if (!value[i].is_number() || !std::isfinite(value[i].get<double>())) {
+            const auto v = value[i].is_number() ? eng::ToFiniteFloat(value[i].get<double>()) : std::nullopt;
+            if (!v) {
                 Fail(where, "must be three numbers [x, y, z]");
                 return false;
             }
-            out[static_cast<int>(i)] = value[i].get<float>();
+            out[static_cast<int>(i)] = *v;
         }
         return true;
     }

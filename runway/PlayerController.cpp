@@ -78,6 +78,7 @@ void PlayerController::OnDestroy() {
 // ------------------------------------------------------------------ per-frame step
 
 void PlayerController::Update() {
+    NoteModalScreens();
     const float dt = time().deltaTime;
     if (ignoringInput > 0.0f) {
         ignoringInput -= dt;
@@ -286,6 +287,10 @@ void PlayerController::GameStart() {
     stopAudio = false;
     if (fbCont) fbCont->FindEmitters();
 
+    // A run lost on the last leg (a fall) leaves the pose screen up with its countdown running,
+    // which would end this run with a pose timeout.
+    ClosePoseScreen();
+
     playing = true;
     didNecessarySwipe = true;
     moveStraight = false;
@@ -454,6 +459,30 @@ eng::Routine PlayerController::EndGameInSeconds(float secs) {
 }
 
 void PlayerController::DebugWinLevel() { WinStep(); }
+
+void PlayerController::StopRun(const std::string& reason) {
+    StopAllRoutines();
+    playing = false;
+    walkingToPose = false;
+    waitingForPose = false;
+    doingPoseAnim = false;
+    moveStraight = false;
+    inGracePeriod = false;
+    reasonForLoss = reason;
+    if (eng::Rigidbody* rb = playerRB.get()) {
+        rb->velocity = eng::Vector3(0.0f);
+        rb->isKinematic = true;
+    }
+    if (eng::Animator* anim = playerAnimCtrl.get()) anim->Play("Idle", 0, 0.0f);
+    if (RunwayPoint* start = PointAt(path.get(), 0)) object().SetPosition(PositionOf(start));
+    CloseTutorialOverlays();
+    if (gameCont) {
+        if (eng::Object* screen = gameCont->poseScreen.get()) screen->SetActive(false);
+        if (eng::Object* timer = gameCont->poseTimer.get()) timer->SetActive(false);
+    }
+    stopAudio = true;
+    onRunEnded.Raise(false);
+}
 
 void PlayerController::WinStep() {
     curPoint = 0;

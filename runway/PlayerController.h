@@ -128,6 +128,10 @@ public:
     // Routine: start with StartRoutine(EndGameInSeconds(secs)).
     eng::Routine EndGameInSeconds(float secs);
     void DebugWinLevel();
+    // Ends the run at once where it is, reported neither as a win nor as a loss (the player left
+    // the level from the pause panel): the model stands still at the start, the pose screen and
+    // the tutorial's overlays close, the run's routines stop; onRunEnded(false) is raised.
+    void StopRun(const std::string& reason);
 
     // One graded turn as the runner judged it; raised on onTurnGraded after the feedback.
     struct TurnGrade {
@@ -164,8 +168,12 @@ public:
     eng::Event<const PoseGrade&> onPoseGraded;
 
     // --- Keyboard (PlayerControllerKeyboard.cpp) ---
-    // Arrow keys and space bar pressed this frame; called by the per-frame step.
+    // Arrow keys and space bar pressed this frame; called by the per-frame step. Keys go to the
+    // menus while a modal screen or popup is open, and on the frame one closes (the key that
+    // closed it is not also a jump).
     void CheckKeyboard();
+    // Called first in every per-frame step, playing or not: notes whether the menus have the keys.
+    void NoteModalScreens();
 
     // --- Jumps, obstacles and pickups (PlayerControllerJump.cpp) ---
     void DoJump();
@@ -194,6 +202,9 @@ public:
     void OnFailedPose();
     void SetGestureTextFeedback(const eng::Vector4& color, const std::string& text);
     void OnPoseTimeout();
+    // Hides the pose screen (which stops its countdown) and brings back a full pose timer; what a
+    // run that ended on the last leg left open is closed by the next run's start.
+    void ClosePoseScreen();
 
     // --- Tutorial arrows (PlayerControllerTutorial.cpp) ---
     // Routine: start with StartRoutine(DelayedMovetoNextTurnArrow(delaySeconds)).
@@ -204,6 +215,9 @@ public:
     void DoHighHeelsFix(eng::Animator& modelAnimator);
 
 private:
+    bool modalOpenLastFrame_ = false;
+    bool keysTakenByMenus_ = false;
+
     // --- Movement helpers (PlayerController.cpp) ---
     // Direction of a leg: the larger of |x| and |z| decides; ties go to Up or Down.
     static SwipeDirection DirectionOf(const eng::Vector3& d);

@@ -215,6 +215,16 @@ void PlayerController::OnPoseTimeout() {
     StartRoutine(EndGameInSeconds(firstLevel ? 2.0f : 1.5f));
 }
 
+void PlayerController::ClosePoseScreen() {
+    GameController* gc = gameCont.get();
+    if (eng::Object* screen = gc ? gc->poseScreen.get() : nullptr) screen->SetActive(false);
+    if (eng::Object* timer = gc ? gc->poseTimer.get() : nullptr) timer->SetActive(true);
+    if (eng::Image* img = timerImg.get()) {
+        img->fillAmount = 1.0f;
+        img->SetDirty();
+    }
+}
+
 void PlayerController::FindPoseScreenParts() {
     eng::Label* text = gestureTextResult.get();
     gestureTextAnim = eng::Ref<eng::ClipPlayer>(text ? text->object().GetComponent<eng::ClipPlayer>() : nullptr);

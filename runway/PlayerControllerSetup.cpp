@@ -1,5 +1,7 @@
 #include "runway/PlayerController.h"
 
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -52,6 +54,7 @@ void PlayerController::SetupLevel(int32_t location, int32_t level) {
     }
 
     // 1-2: only the chosen location, and within it only the chosen level, stay active.
+    RunwayPath* left = path.get();
     runwayLocation = eng::Ref<RunwayLocation>();
     for (size_t i = 0; i < gc->locations.size(); ++i) {
         RunwayLocation* loc = gc->locations[i].get();
@@ -70,6 +73,8 @@ void PlayerController::SetupLevel(int32_t location, int32_t level) {
     audienceCont = eng::Ref<AudienceController>(scene().FindFirstOfType<AudienceController>());
     RunwayPath* p = path.get();
     if (!p) eng::Log::Error(eng::Cat("SetupLevel: location ", location, " has no level ", level));
+    // The level left behind keeps its waypoints and crowd, not its obstacles and pickups.
+    if (left && left != p) left->ClearLayout();
 
     // 4: the built-in obstacles that waypoints set off.
     runwayPieceHitObjects.clear();
@@ -94,6 +99,14 @@ void PlayerController::SetupLevel(int32_t location, int32_t level) {
     if (level < 0 || static_cast<size_t>(level) >= locData->Levels.size()) return;
     const std::optional<LevelData>& levData = locData->Levels[static_cast<size_t>(level)];
     if (!levData || !p) return;
+    // Without a speed above 0 the model would stand still and the input block never end: such a
+    // record counts as absent, so the path keeps its scene values.
+    if (!(levData->Speed > 0.0f) || !std::isfinite(levData->Speed)) {
+        eng::Log::Warning(eng::Cat("SetupLevel: the level data of ", ToString(static_cast<GameController::Locations>(location)),
+                                   " level ", level, " has no usable Speed (", levData->Speed,
+                                   "); the level keeps its scene values"));
+        return;
+    }
 
     p->locationName = locData->Name;
     p->levelName = levData->Name;

@@ -8,18 +8,21 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "game/MainScene.h"
+#include "engine/ui/Responsive.h"
+#include "engine/ui/UiBuild.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePattern.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
 #include "runway/PlayerController.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 
@@ -33,33 +36,14 @@ constexpr const char* kScreenAnimator = R"({
   ]}]
 })";
 
+// The pose screen's cards: see-through plum, as the HUD's.
+const eng::Vector4 kCardColor(0.08f, 0.04f, 0.12f, 0.62f);
+
 // The authored length of the countdown; the runner's speed makes it last the level's pose time.
 constexpr float kCountdownSeconds = 10.0f;
 
-// Where the parts go: the close-up shows the model whole in the lower half of a tall screen and
-// in the middle of a wide one, so the drawing (on its darkened backdrop) takes the free space
-// above her, or beside her, below the HUD; the words and the countdown keep to the edges.
-struct Region {
-    eng::Vector2 min, max;  // anchors, fractions of the screen
-};
-struct PoseLayout {
-    Region shade, area, text;
-};
-constexpr PoseLayout kTall{{{0.0f, 0.47f}, {1.0f, 0.835f}}, {{0.04f, 0.49f}, {0.96f, 0.77f}}, {{0.05f, 0.775f}, {0.95f, 0.83f}}};
-constexpr PoseLayout kWide{{{0.0f, 0.0f}, {0.45f, 0.76f}}, {{0.03f, 0.04f}, {0.42f, 0.66f}}, {{0.02f, 0.67f}, {0.43f, 0.75f}}};
-
-void Anchor(eng::RectTransform* rt, const Region& r) {
-    if (!rt) return;
-    rt->anchorMin = r.min;
-    rt->anchorMax = r.max;
-    rt->pivot = eng::Vector2(0.5f);
-    rt->anchoredPosition = eng::Vector2(0.0f);
-    rt->sizeDelta = eng::Vector2(0.0f);
-}
-
 // Carries the screen's animations over to what is drawn: the text's bounce, the countdown's fill
-// and the screen's fade, and lays the screen out for the screen's shape. The clip player and the
-// animator only keep values; this applies them.
+// and the screen's fade. The clip player and the animator only keep values; this applies them.
 class PoseScreenLook : public eng::Component {
 public:
     eng::Ref<eng::Animator> screenAnimator;
@@ -67,24 +51,8 @@ public:
     eng::Ref<eng::ClipPlayer> textAnimation;
     eng::Ref<eng::ClipPlayer> countdown;
     eng::Ref<eng::Image> fill;
-    eng::Ref<eng::RectTransform> shade, area, text;
-
-    void Arrange() {
-        const eng::Vector2 screen = eng::Canvas::ScreenSizeOf(&scene());
-        const bool wide = screen.x > screen.y * 1.05f;
-        if (laidOut_ && wide == wide_) return;
-        laidOut_ = true;
-        wide_ = wide;
-        const PoseLayout& l = wide ? kWide : kTall;
-        Anchor(shade.get(), l.shade);
-        Anchor(area.get(), l.area);
-        Anchor(text.get(), l.text);
-    }
-
-    void OnEnable() override { Arrange(); }
 
     void Update() override {
-        Arrange();
         if (eng::ClipPlayer* text = textAnimation.get()) {
             const float s = text->Sample("scale", 1.0f);
             text->object().SetLocalScale(eng::Vector3(s, s, 1.0f));
@@ -111,10 +79,6 @@ public:
             g->alpha = alpha;
         }
     }
-
-private:
-    bool laidOut_ = false;
-    bool wide_ = false;
 };
 
 eng::AnimationClip HooplaClip() {
@@ -135,62 +99,160 @@ eng::AnimationClip CountdownClip() {
 
 }  // namespace
 
+namespace {
+
+// Which stroke of the pattern the player is on, and the draw detector's stroke count: when the
+// screen opens (the pattern is given to it just before), recognition waits for all of the
+// pattern's strokes, so "TRY AGAIN" only ever judges a finished drawing; the next stroke after
+// that starts the drawing afresh.
+class PoseStrokeHint : public eng::Component {
+public:
+    eng::Ref<DrawDetector> drawDetector;
+    eng::Ref<GesturePatternDraw> patternDraw;
+    eng::Ref<eng::Label> text;
+
+    int32_t PatternStrokes() const {
+        const GesturePatternDraw* draw = patternDraw.get();
+        const GesturePattern* pattern = draw ? draw->pattern.get() : nullptr;
+        return pattern ? static_cast<int32_t>(pattern->gesture.lines.size()) : 0;
+    }
+
+    // Every showing, and whenever the pattern changes on show.
+    void ApplyStrokeCount() {
+        const GesturePatternDraw* shown = patternDraw.get();
+        appliedTo_ = shown ? shown->pattern.get() : nullptr;
+        DrawDetector* draw = drawDetector.get();
+        const int32_t strokes = PatternStrokes();
+        if (!draw || strokes < 1) return;
+        draw->SetMaxLines(strokes);
+        draw->SetMinLines(strokes);
+        shown_ = -1;
+    }
+
+    void OnEnable() override {
+        ApplyStrokeCount();
+        Update();
+    }
+
+    void Update() override {
+        if (const GesturePatternDraw* shown = patternDraw.get(); shown && shown->pattern.get() != appliedTo_) ApplyStrokeCount();
+        eng::Label* label = text.get();
+        const DrawDetector* draw = drawDetector.get();
+        if (!label || !draw) return;
+        const int32_t strokes = PatternStrokes();
+        const auto held = static_cast<int32_t>(draw->data.lines.size());
+        const eng::Input* input = eng::Input::For(scene());
+        const bool fingerDown = input && !input->touches().empty();
+        // While a finger draws, the stroke it draws; between strokes, the next one (a full
+        // drawing is followed by the first stroke of a new one).
+        const int32_t current = strokes < 1 ? 0 : fingerDown && held > 0 ? std::min(held, strokes) : held % strokes + 1;
+        if (current == shown_ && strokes == shownOf_) return;
+        shown_ = current;
+        shownOf_ = strokes;
+        label->text = strokes <= 1 ? std::string("In one stroke") : eng::Cat("Stroke ", current, " of ", strokes);
+        label->SetDirty();
+    }
+
+private:
+    const GesturePattern* appliedTo_ = nullptr;
+    int32_t shown_ = -1;
+    int32_t shownOf_ = -1;
+};
+
+}  // namespace
+
 PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::shared_ptr<Recognizer> recognizer) {
-    using namespace ui_build;
+    using namespace eng::ui;
+    const Palette palette = Palette::Dark();
     PoseScreenParts parts;
 
+    // The close-up shows the model whole in the lower half of a tall screen and in the middle of
+    // a wide one, so the drawing takes the free space on a darkened backdrop: above her (portrait)
+    // or left of her (landscape). The pattern's card and the timer keep beside her, clear of her
+    // clothes and of the HUD.
     eng::Object& screen = Panel(scene, canvas, "PoseScreen");
     screen.SetActive(false);
     parts.screen = &screen;
     parts.screenAnimator =
         screen.AddComponent<eng::Animator>(eng::AnimatorController::FromJson(kScreenAnimator, "PoseScreen"));
     auto* group = screen.AddComponent<eng::CanvasGroup>();
+    const auto reflow = [](eng::Object& o, eng::RectPlacement landscape) {
+        eng::ResponsiveRect& r = eng::ResponsiveRect::On(o);
+        r.landscape = landscape;
+        r.landscapeAspect = screen_style::kLandscapeAspect;
+    };
 
+    const auto region = [](eng::Vector2 min, eng::Vector2 max) {
+        eng::RectPlacement r;
+        r.anchorMin = min;
+        r.anchorMax = max;
+        r.sizeDelta = eng::Vector2(0.0f);
+        return r;
+    };
     // The darkened backdrop the drawing stands on.
     eng::Object& shade = scene.CreateObject("Backdrop", &screen);
-    auto* shadeRect = shade.AddComponent<eng::RectTransform>();
+    region(eng::Vector2(0.0f, 0.45f), eng::Vector2(1.0f, 0.81f)).ApplyTo(*shade.AddComponent<eng::RectTransform>());
+    reflow(shade, region(eng::Vector2(0.0f, 0.0f), eng::Vector2(0.44f, 0.78f)));
     auto* shadeImage = shade.AddComponent<eng::Image>();
     shadeImage->color = eng::Vector4(0.03f, 0.02f, 0.07f, 0.62f);
     shadeImage->raycastTarget = false;
 
+    // The line of text on a dark pill of its own, so its colours read over the model and the sky.
+    eng::Image& pill = RoundedPanel(scene, screen, "GestureTextBack", eng::anchors::kTop, eng::Vector2(0.0f, -272.0f),
+                                    eng::Vector2(660.0f, 96.0f), kCardColor, 48.0f);
+    pill.raycastTarget = false;
+    reflow(pill.object(), eng::RectPlacement::Placed(eng::anchors::kTop, eng::Vector2(0.0f, -100.0f), eng::Vector2(900.0f, 100.0f)));
+    eng::Label& text = Text(scene, pill.object(), "GestureText", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(0.0f), "", 56.0f);
+    text.object().GetComponent<eng::RectTransform>()->Stretch(eng::Vector2(30.0f, 4.0f), eng::Vector2(30.0f, 4.0f));
+    text.bold = true;
+    parts.resultText = &text;
+    parts.textAnimation = text.object().AddComponent<eng::ClipPlayer>();
+    parts.textAnimation->AddClip(HooplaClip());
+
+    // The pattern to copy, on a card of its own.
+    eng::Image& card = RoundedPanel(scene, screen, "PatternCard", eng::anchors::kBottomLeft, eng::Vector2(36.0f, 150.0f),
+                                    eng::Vector2(280.0f, 280.0f), kCardColor, 28.0f);
+    card.raycastTarget = false;
+    reflow(card.object(), eng::RectPlacement::Placed(eng::anchors::kRight, eng::Vector2(-140.0f, 150.0f), eng::Vector2(340.0f, 340.0f)));
+    eng::Object& pattern = scene.CreateObject("PatternDraw", &card.object());
+    pattern.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(36.0f), eng::Vector2(36.0f));
+    parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
+    parts.patternDraw->thickness = 6.0f;
+    parts.patternDraw->markSize = 18.0f;
+
     // The drawing area takes the finger; its faint backing shows where to draw.
     eng::Object& area = scene.CreateObject("DrawArea", &screen);
-    auto* areaRect = area.AddComponent<eng::RectTransform>();
-    area.AddComponent<eng::Image>()->color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.07f);
-
-    // The pattern to copy, as a guide in the middle of the area, under the stroke.
-    eng::Object& pattern = scene.CreateObject("PatternDraw", &area);
-    pattern.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(60.0f), eng::Vector2(-60.0f));
-    parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
-    parts.patternDraw->thickness = 10.0f;
-    parts.patternDraw->markSize = 26.0f;
-    parts.patternDraw->color = eng::Vector4(1.0f, 1.0f, 1.0f, 1.0f);
-
+    region(eng::Vector2(0.04f, 0.47f), eng::Vector2(0.96f, 0.79f)).ApplyTo(*area.AddComponent<eng::RectTransform>());
+    reflow(area, region(eng::Vector2(0.02f, 0.04f), eng::Vector2(0.42f, 0.76f)));
+    eng::Image& backing = *area.AddComponent<eng::Image>();
+    backing.color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.07f);
+    backing.cornerRadius = 36.0f;
     eng::Object& line = scene.CreateObject("Line", &area);
     line.AddComponent<eng::RectTransform>()->Stretch();
     auto* lineRenderer = line.AddComponent<eng::UILineRenderer>();
-    lineRenderer->thickness = 14.0f;
+    lineRenderer->thickness = 12.0f;
+    lineRenderer->color = palette.primary;  // pink reads on the white runway and the grey sky alike
     lineRenderer->lineCaps = true;
-    lineRenderer->color = eng::Vector4(1.0f, 0.35f, 0.75f, 1.0f);
     auto* draw = area.AddComponent<DrawDetector>();
     draw->recognizer = std::move(recognizer);
     draw->line = eng::Ref<eng::UILineRenderer>(lineRenderer);
     // Hand on everything the runner counts as a pose (70 % and up, rounded), so it can grade a
     // GOOD one; the runner's thresholds decide the rest.
     draw->scoreToAccept = 0.695f;
+    // A finished drawing that was not accepted is cleared by the next stroke: every attempt is a
+    // whole new drawing, never the last stroke of the old one and a new one.
+    draw->removeStrategy = RemoveStrategy::ClearAll;
     parts.drawDetector = draw;
+    eng::Image& strokeBack = RoundedPanel(scene, area, "StrokeTextBack", eng::anchors::kTop, eng::Vector2(0.0f, -18.0f),
+                                          eng::Vector2(340.0f, 60.0f), kCardColor, 30.0f);
+    strokeBack.raycastTarget = false;  // the finger draws through it
+    eng::Label& strokeText = Text(scene, strokeBack.object(), "StrokeText", eng::anchors::kCenter, eng::Vector2(0.0f),
+                                  eng::Vector2(300.0f, 52.0f), "", 34.0f);
+    strokeText.bold = true;
 
-    eng::Label& text = Text(scene, screen, "GestureText", eng::Vector2(0.5f, 0.0f), eng::Vector2(0.0f, 90.0f),
-                            eng::Vector2(900.0f, 120.0f), "", 60.0f);
-    text.bold = true;
-    parts.resultText = &text;
-    parts.textAnimation = text.object().AddComponent<eng::ClipPlayer>();
-    parts.textAnimation->AddClip(HooplaClip());
-
-    // The countdown in the lower right corner, clear of the HUD and of the model.
     eng::Object& timer = scene.CreateObject("PoseTimer", &screen);
-    timer.AddComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f, 0.0f), eng::Vector2(-120.0f, 120.0f),
-                                                    eng::Vector2(180.0f, 180.0f));
+    timer.AddComponent<eng::RectTransform>()->Place(eng::anchors::kBottomRight, eng::Vector2(-50.0f, 190.0f), eng::Vector2(200.0f, 200.0f));
+    reflow(timer, eng::RectPlacement::Placed(eng::anchors::kRight, eng::Vector2(-190.0f, -190.0f), eng::Vector2(240.0f, 240.0f)));
     parts.timer = &timer;
     parts.countdown = timer.AddComponent<eng::ClipPlayer>();
     parts.countdown->AddClip(CountdownClip());
@@ -202,7 +264,7 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     for (int i = 0; i < 4; ++i) {
         eng::Object& o = scene.CreateObject(pieces[i], &timer);
         o.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(8.0f * static_cast<float>(i)),
-                                                      eng::Vector2(-8.0f * static_cast<float>(i)));
+                                                      eng::Vector2(8.0f * static_cast<float>(i)));
         auto* img = o.AddComponent<eng::Image>();
         img->sprite = "Circle";  // a round dial: dark edge, white ring, dark face, pink time left
         img->color = colours[i];
@@ -220,9 +282,11 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     look->textAnimation = eng::Ref<eng::ClipPlayer>(parts.textAnimation);
     look->countdown = eng::Ref<eng::ClipPlayer>(parts.countdown);
     look->fill = eng::Ref<eng::Image>(parts.timerFill);
-    look->shade = eng::Ref<eng::RectTransform>(shadeRect);
-    look->area = eng::Ref<eng::RectTransform>(areaRect);
-    look->text = eng::Ref<eng::RectTransform>(text.object().GetComponent<eng::RectTransform>());
+    auto* hint = screen.AddComponent<PoseStrokeHint>();
+    hint->drawDetector = eng::Ref<DrawDetector>(draw);
+    hint->patternDraw = eng::Ref<GesturePatternDraw>(parts.patternDraw);
+    hint->text = eng::Ref<eng::Label>(&strokeText);
+    parts.strokeText = &strokeText;
     return parts;
 }
 

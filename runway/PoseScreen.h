@@ -4,6 +4,10 @@
 // "UI_TimerRadial" countdown (10 s at speed 1) runs while the screen is shown. The timer's fourth
 // child is the countdown's fill image; the screen's animator has the "FadeOutGroup" state.
 //
+// When the screen is shown, the draw detector waits for as many strokes as the pattern has
+// (minLines and maxLines), and the next stroke after a finished drawing starts a new one
+// (ClearAll); "StrokeText" on the drawing area says which stroke the player is on.
+//
 // The timer sits under the screen on purpose: hiding the screen stops the countdown, and
 // showing it again restarts the countdown from full.
 
@@ -36,6 +40,7 @@ struct PoseScreenParts {
     eng::Object* timer = nullptr;              // "PoseTimer"
     eng::ClipPlayer* countdown = nullptr;      // "UI_TimerRadial", on the timer
     eng::Image* timerFill = nullptr;           // on the timer's fourth child
+    eng::Label* strokeText = nullptr;          // "StrokeText": which stroke the player is on
 };
 
 // Clip and state names the screen's animations use.

@@ -154,6 +154,11 @@ void RunwayPath::SetupPickups() {
     posParent->SetActive(false);
 }
 
+void RunwayPath::ClearLayout() {
+    for (const auto* parent : {&obstaclesParent, &pickupParent, &catchableTriggersParent})
+        if (eng::Object* p = parent->get()) DestroyChildren(*p);
+}
+
 void RunwayPath::ResetStaticObstacles() {
     eng::Object* parent = staticObstaclesParent.get();
     if (!parent) return;

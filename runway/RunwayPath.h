@@ -60,5 +60,8 @@ public:
     // -1 stands for the path's own minObstacles / maxObstacles.
     void SetupObstacles(int32_t minOverride, int32_t maxOverride);
     void SetupPickups();
+    // Destroys what SetupObstacles, SetupPickups and SetupCatchables laid out (the next run of
+    // this level lays them out anew), so levels left behind do not keep theirs.
+    void ClearLayout();
     void ResetStaticObstacles();
 };

@@ -1,5 +1,10 @@
 #pragma once
-// Turns raw touches into swipes and taps and raises them on one class-wide event.
+// Turns raw touches into swipes and taps and raises them on one class-wide event. Touches that
+// belong to the menus are not the runner's: one that goes down while a modal screen or popup is
+// open, or on a button (the pause button), is left out until it ends, and no tap is sent on a
+// frame a modal is open or has just closed.
+
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -27,4 +32,12 @@ public:
     bool IsVerticalSwipe() const;
     void DetectSwipe();
     void SendSwipe(SwipeDirection direction);
+
+private:
+    // Whether a touch going down at this point belongs to the UI: a modal is open, or it lands on
+    // a button.
+    bool TakenByMenus(eng::Vector2 position) const;
+
+    std::vector<int> menuFingers_;  // fingers that went down on the menus
+    bool modalOpenLastFrame_ = false;
 };

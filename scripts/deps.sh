@@ -7,9 +7,11 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libcpp-httplib-dev libssl-dev libcli11-dev
+  libcpp-httplib-dev libboost-dev libssl-dev libcli11-dev wrk
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev
+  libspdlog-dev libnotify-dev
   xvfb xauth libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -9,7 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameController.h"
-#include "game/MainScene.h"
+#include "engine/ui/UiBuild.h"
 #include "runway/PlayerController.h"
 #include "scoring/ScoringController.h"
 
@@ -33,54 +33,93 @@ void GameGUI::SetLevelName(const std::string& name) {
     if (eng::Label* label = levelNameText.get()) label->text = name;
 }
 
+namespace {
+
+constexpr const char* kTrendBonusCaption = "Trend bonus";
+constexpr const char* kCoinzPerPickupCaption = "Coinz per pickup";
+
+void SetCaption(const eng::Ref<eng::Label>& caption, const char* text) {
+    if (eng::Label* label = caption.get()) label->text = text;
+}
+
+}  // namespace
+
 void GameGUI::SetCoinzMultipliers(int32_t baseMultiplier, int32_t bonusMultiplier) {
     eng::Label* label = ftBonusText.get();
     if (!label) return;
     label->text = bonusMultiplier <= 0 ? eng::Cat("Coinz x", baseMultiplier, "<color=red> (+0)")
                                        : eng::Cat("Coinz x", baseMultiplier, "<color=green> (+", bonusMultiplier, ")");
+    SetCaption(ftBonusCaption, kCoinzPerPickupCaption);
 }
 
 void GameGUI::SetFashionTrendBonusPct(int32_t bonusPct) {
     eng::Label* label = ftBonusText.get();
     if (!label) return;
     label->text = bonusPct <= 0 ? std::string("<color=red>+0%") : eng::Cat(bonusPct, "%");
+    SetCaption(ftBonusCaption, kTrendBonusCaption);
 }
 
+namespace {
+
+// The HUD's cards: see-through plum, so white reads over any sky and the runway shows through.
+const eng::Vector4 kCardColor(0.08f, 0.04f, 0.12f, 0.62f);
+constexpr float kCardMargin = 24.0f;
+const eng::Vector2 kCardSize(440.0f, 236.0f);
+constexpr float kCardPadding = 24.0f;
+constexpr float kRowWidth = 440.0f - 2.0f * kCardPadding;
+
+eng::Image& Card(eng::Scene& scene, eng::Object& root, const char* name, eng::Vector2 corner) {
+    const float x = corner.x < 0.5f ? kCardMargin : -kCardMargin;
+    eng::Image& card = eng::ui::RoundedPanel(scene, root, name, corner, eng::Vector2(x, -kCardMargin), kCardSize, kCardColor, 28.0f);
+    card.raycastTarget = false;  // touches go through to the runway
+    return card;
+}
+
+// A counter with its icon, a row of a card.
+eng::Label& Counter(eng::Scene& scene, eng::Object& card, const char* name, const char* sprite, float y) {
+    eng::ui::IconNumberParts parts = eng::ui::IconNumber(scene, card, eng::Cat(name, "Row"), eng::anchors::kTopLeft,
+                                                         eng::Vector2(kCardPadding, y), eng::Vector2(kRowWidth, 60.0f), sprite,
+                                                         "0", 46.0f);
+    parts.number->object().SetName(name);
+    parts.number->bold = true;
+    return *parts.number;
+}
+
+eng::Label& CardText(eng::Scene& scene, eng::Object& card, const char* name, float y, float height, float fontSize,
+                     const eng::Vector4& color) {
+    eng::Label& label = eng::ui::Text(scene, card, name, eng::anchors::kTopLeft, eng::Vector2(kCardPadding, y),
+                                      eng::Vector2(kRowWidth, height), "", fontSize);
+    label.horizontalAlignment = eng::HorizontalAlignment::Left;
+    label.wordWrap = false;
+    label.color = color;
+    return label;
+}
+
+}  // namespace
+
 GameGUI& GameGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
+    using namespace eng::ui;
+    const Palette palette = Palette::Dark();
     eng::Object& root = Panel(scene, parent, "HUD");
     root.SetActive(false);
     auto* hud = root.AddComponent<GameGUI>();
-    const eng::Vector2 top(0.5f, 1.0f);
-    // A dark band behind the texts so white reads over any sky; touches pass through it.
-    eng::Image& band = Picture(scene, root, "TextBand", top, eng::Vector2(0.0f, 0.0f), eng::Vector2(1080.0f, 350.0f));
-    band.color = eng::Vector4(0.08f, 0.04f, 0.12f, 0.5f);
-    band.raycastTarget = false;
-    // What each counter counts, just left of its number (the counters are centred in their boxes).
-    struct Icon {
-        const char* name;
-        const char* sprite;
-        eng::Vector2 anchor, position;
-    };
-    const Icon icons[] = {{"ScoreIcon", "Star", eng::Vector2(0.0f, 1.0f), eng::Vector2(270.0f, -144.0f)},
-                          {"FollowersIcon", "Heart", eng::Vector2(1.0f, 1.0f), eng::Vector2(-518.0f, -144.0f)},
-                          {"CurrencyIcon", "Coin", eng::Vector2(1.0f, 1.0f), eng::Vector2(-518.0f, -214.0f)}};
-    for (const Icon& icon : icons) {
-        eng::Image& image = Picture(scene, root, icon.name, icon.anchor, icon.position, eng::Vector2(52.0f, 52.0f));
-        image.sprite = icon.sprite;
-        image.preserveAspect = true;
-        image.raycastTarget = false;
-    }
-    hud->levelNameText = eng::Ref<eng::Label>(
-        &Text(scene, root, "LevelNameText", top, eng::Vector2(0.0f, -60.0f), eng::Vector2(800.0f, 60.0f)));
-    hud->scoreText = eng::Ref<eng::Label>(
-        &Text(scene, root, "ScoreText", eng::Vector2(0.0f, 1.0f), eng::Vector2(220.0f, -140.0f), eng::Vector2(400.0f, 60.0f)));
-    hud->followersText = eng::Ref<eng::Label>(
-        &Text(scene, root, "FollowersText", eng::Vector2(1.0f, 1.0f), eng::Vector2(-220.0f, -140.0f), eng::Vector2(400.0f, 60.0f)));
-    hud->currencyText = eng::Ref<eng::Label>(
-        &Text(scene, root, "CurrencyText", eng::Vector2(1.0f, 1.0f), eng::Vector2(-220.0f, -210.0f), eng::Vector2(400.0f, 60.0f)));
-    hud->ftBonusText = eng::Ref<eng::Label>(
-        &Text(scene, root, "BonusText", top, eng::Vector2(0.0f, -280.0f), eng::Vector2(800.0f, 60.0f), "", 34.0f));
+
+    eng::Object& stats = Card(scene, root, "StatsPanel", eng::anchors::kTopLeft).object();
+    hud->levelNameText = eng::Ref<eng::Label>(&CardText(scene, stats, "LevelNameText", -16.0f, 56.0f, 36.0f, palette.mutedText));
+    hud->scoreText = eng::Ref<eng::Label>(&Counter(scene, stats, "ScoreText", "Star", -84.0f));
+    hud->followersText = eng::Ref<eng::Label>(&Counter(scene, stats, "FollowersText", "Heart", -158.0f));
+
+    eng::Object& coinz = Card(scene, root, "CoinzPanel", eng::anchors::kTopRight).object();
+    eng::Label& currency = Counter(scene, coinz, "CurrencyText", "Coin", -16.0f);
+    currency.color = palette.accent;
+    hud->currencyText = eng::Ref<eng::Label>(&currency);
+    hud->ftBonusCaption =
+        eng::Ref<eng::Label>(&CardText(scene, coinz, "BonusCaption", -96.0f, 48.0f, 32.0f, palette.mutedText));
+    hud->ftBonusCaption->text = kTrendBonusCaption;
+    eng::Label& bonus = CardText(scene, coinz, "BonusText", -146.0f, 70.0f, 48.0f, palette.text);
+    bonus.bold = true;
+    hud->ftBonusText = eng::Ref<eng::Label>(&bonus);
+
     eng::Object& message = Panel(scene, root, "MessagePanel");
     message.SetActive(false);
     hud->messagePnl = eng::Ref<eng::Object>(&message);

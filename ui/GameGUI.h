@@ -1,5 +1,6 @@
 #pragma once
-// The HUD: level name, running score and followers, Coinz and the bonus indicator.
+// The HUD: level name, running score and followers, Coinz and the bonus indicator with a caption
+// of what it counts.
 
 #include <cstdint>
 #include <string>
@@ -27,11 +28,16 @@ public:
     eng::Ref<eng::Label> currencyText;
     eng::Ref<eng::Object> messagePnl;  // not used by the HUD's own operations
     eng::Ref<eng::Label> ftBonusText;  // the bonus indicator
+    // What the bonus indicator counts: the trend bonus's percentage, or the Coinz per pickup on
+    // a bonus level (optional).
+    eng::Ref<eng::Label> ftBonusCaption;
     eng::Vector3 btnsDest{0.0f};       // not used by the HUD's own operations
     bool dirty = true;                 // the counters need redrawing
 
-    // The HUD tree ("HUD": "LevelNameText", "ScoreText", "FollowersText", "CurrencyText",
-    // "MessagePanel", "BonusText"), hidden, under parent.
+    // The HUD tree, hidden, under parent: two cards in the top corners, in portrait and in
+    // landscape, so the middle of the screen stays on the runway. "HUD": "StatsPanel" (top left:
+    // "LevelNameText", "ScoreText" and "FollowersText" with their icons), "CoinzPanel" (top right:
+    // "CurrencyText" with the Coinz icon, "BonusCaption", "BonusText"), "MessagePanel".
     static GameGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- HUD and game-over screen (GameGUI.cpp) ---

@@ -1,11 +1,20 @@
 #pragma once
-// The game-over screen: the paid-continue price, the World Tour best score and the continue,
-// restart and end buttons. Its animator plays the choreography on the game flow's signals.
+// The game-over screen: why the run was lost, its score and followers, the World Tour best
+// score, and the offers: the continues (free, after a video, for Coinz at a price), restart and
+// end. Its animator plays the choreography on the game flow's signals.
+//
+// The offers are one column ("Offers") of what is on show, top down: the countdown, the
+// continues, then restart and end. Another offer joins the column as one more button, above
+// restart and end:
+//   eng::Button& b = eng::ui::StyledButton(scene, gameOver.object(), "StoreOfferButton", eng::anchors::kTopLeft,
+//                                          {0, 0}, GameOverGUI::kOfferSize, "GET COINZ", eng::ui::ButtonRole::Secondary);
+//   gameOver.InsertOffer(b.object());
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
@@ -20,6 +29,9 @@ class GameController;
 
 class GameOverGUI : public eng::Component {
 public:
+    // A button of the offers' column.
+    static constexpr eng::Vector2 kOfferSize{680.0f, 120.0f};
+
     eng::Ref<eng::Label> costToContinueObject;          // normal layout
     eng::Ref<eng::Label> costToContinueCenteredObject;  // centred (out-of-retries) layout
     eng::Ref<eng::Label> yourBestScore;
@@ -42,12 +54,17 @@ public:
     eng::Ref<eng::Object> restartBtn;
     eng::Ref<eng::Object> endBtn;
     eng::Ref<eng::Label> countdownText;
+    // The run that was lost (optional; filled by UpdateGUI from the runner and the scoring).
+    eng::Ref<eng::Label> reasonText;
+    eng::Ref<eng::Label> runScoreText;
+    eng::Ref<eng::Label> runFollowersText;
 
-    // The game-over tree ("GameOver": "Title", "YourBestScore", "Countdown",
-    // "ContinueFreeButton", "ContinueVideoButton", "ContinueCurrencyButton", "CostToContinue",
-    // "CostToContinueCentered", "RestartButton", "EndButton"), hidden, under parent, with the
-    // animator controller animators/GameOver and a Deactivate component for the continues. The
-    // buttons call gameCont's continue, restart and end operations.
+    // The game-over tree, hidden, under parent, with the animator controller animators/GameOver
+    // and a Deactivate component for the continues: "GameOver": "Summary" ("Title", "ReasonText",
+    // "RunCard" with "RunScoreText" and "RunFollowersText", "YourBestScore") and "Offers"
+    // ("Countdown", "ContinueFreeButton", "ContinueVideoButton", "ContinueCurrencyButton" (its
+    // "CostToContinue" and "CostToContinueCentered"), "EndButtons" with "RestartButton" and
+    // "EndButton"). On a phone the summary is above the offers; on a wide screen beside them. The buttons call gameCont's continue, restart and end operations.
     static GameOverGUI& Build(eng::Scene& scene, eng::Object& parent);
 
     // --- HUD and game-over screen (GameOverGUI.cpp) ---
@@ -55,7 +72,13 @@ public:
     void Update() override;     // the countdown's label
     void OnDisable() override;  // resets resetObj
     void OnDestroy() override;
+    // An offer button (made anywhere) moves into the offers' column, above restart and end.
+    void InsertOffer(eng::Object& offer);
+    // Also fills the run's reason, score and followers.
     void UpdateGUI(int32_t costToContinue, bool showBestScore, double bestWorldTourScore);
+    // What the screen says for a runner's reasonForLoss ("MissedTurn": "Missed a turn"); empty
+    // for a reason it does not know.
+    static std::string ReasonText(const std::string& reasonForLoss);
     void TimeOutAction();
     void OpenMainMenu();
     void OutOfRetriesBtns();
@@ -70,6 +93,10 @@ public:
 private:
     // Layouts the animator's state events ask for.
     void OnAnimationEvent(const std::string& name);
-    void ShowLayout(bool freeBtn, bool videoBtn, bool coinzBtn, bool centered, bool countdown, bool endBtns);
+    struct Layout {
+        bool free = false, video = false, coinz = false, centered = false, countdown = false, endButtons = false;
+    };
+    void ShowLayout(const Layout& layout);
+    void ShowRunSummary();
     uint64_t animEventToken_ = 0;
 };

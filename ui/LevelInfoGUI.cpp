@@ -10,7 +10,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "game/MainScene.h"
+#include "engine/ui/Modal.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 void LevelInfoGUI::OnEnable() {
     eng::Log::Info("Turning on Level Info Interactivity");
@@ -42,25 +44,40 @@ const std::shared_ptr<const eng::AnimatorController>& CurtainController() {
 }  // namespace
 
 LevelInfoGUI& LevelInfoGUI::Build(eng::Scene& scene, eng::Object& parent) {
-    using namespace ui_build;
-    eng::Object& root = Panel(scene, parent, "LevelInfo");
+    using namespace eng::ui;
+    const Palette palette = screen_style::Curtain();
+    eng::Object& root = Screen(scene, parent, "LevelInfo", eng::ModalBackdrop::Opaque, palette);
     root.SetActive(false);
     auto* info = root.AddComponent<LevelInfoGUI>();
     root.AddComponent<eng::Animator>(CurtainController());
+    // One block about the middle of the screen, 1,190 units tall, so it fits any window.
+    const eng::Vector2 mid = eng::anchors::kCenter;
     eng::Object& curtains = Panel(scene, root, "Curtains", true);
-    Text(scene, curtains, "LocationName", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -160.0f), eng::Vector2(900.0f, 100.0f), "", 72.0f);
+    StyledText(scene, curtains, "LocationName", mid, eng::Vector2(0.0f, 560.0f), eng::Vector2(900.0f, 100.0f), "", TextRole::Title,
+               palette)
+        .bold = false;
     eng::Image& background =
-        Picture(scene, curtains, "LocationBackground", eng::Vector2(0.5f), eng::Vector2(0.0f, 300.0f), eng::Vector2(900.0f, 500.0f));
+        Picture(scene, curtains, "LocationBackground", mid, eng::Vector2(0.0f, 260.0f), eng::Vector2(900.0f, 460.0f));
+    background.preserveAspect = true;
     background.object().SetActive(false);
     eng::Object& panel = Panel(scene, curtains, "LevelInfoPanel");
-    Text(scene, panel, "Level Title", eng::Vector2(0.5f), eng::Vector2(0.0f, 0.0f), eng::Vector2(900.0f, 80.0f), "", 56.0f);
-    Text(scene, panel, "Level Description", eng::Vector2(0.5f), eng::Vector2(0.0f, -120.0f), eng::Vector2(900.0f, 160.0f));
-    Text(scene, panel, "Level Quote", eng::Vector2(0.5f), eng::Vector2(0.0f, -300.0f), eng::Vector2(900.0f, 120.0f), "", 34.0f);
-    Text(scene, panel, "Level Continue", eng::Vector2(0.5f), eng::Vector2(0.0f, -420.0f), eng::Vector2(900.0f, 60.0f),
-         "Tap START to begin", 34.0f)
+    StyledText(scene, panel, "Level Title", mid, eng::Vector2(0.0f, -15.0f), eng::Vector2(900.0f, 80.0f), "", TextRole::Heading,
+               palette)
+        .bold = false;
+    StyledText(scene, panel, "Level Description", mid, eng::Vector2(0.0f, -150.0f), eng::Vector2(900.0f, 150.0f), "",
+               TextRole::Body, palette);
+    eng::Label& quote = StyledText(scene, panel, "Level Quote", mid, eng::Vector2(0.0f, -285.0f), eng::Vector2(900.0f, 100.0f), "",
+                                   TextRole::Body, palette);
+    quote.italic = true;
+    quote.fontSize = 34.0f;
+    quote.color = palette.mutedText;
+    StyledText(scene, panel, "Level Continue", mid, eng::Vector2(0.0f, -375.0f), eng::Vector2(900.0f, 60.0f), "Tap START to begin",
+               TextRole::Caption, palette)
         .object()
         .SetActive(false);
-    info->levelInfoButton = eng::Ref<eng::Button>(&ButtonWithText(scene, root, "StartButton", eng::Vector2(0.5f, 0.0f),
-                                                                  eng::Vector2(0.0f, 200.0f), eng::Vector2(520.0f, 150.0f), "START"));
+    eng::Button& start = StyledButton(scene, root, "StartButton", mid, eng::Vector2(0.0f, -500.0f), eng::Vector2(520.0f, 150.0f),
+                                      "START", ButtonRole::Primary, palette);
+    info->levelInfoButton = eng::Ref<eng::Button>(&start);
+    root.GetComponent<eng::Modal>()->defaultFocus = eng::Ref<eng::Component>(&start);
     return *info;
 }

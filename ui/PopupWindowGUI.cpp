@@ -8,15 +8,16 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuild.h"
+#include "ui/ScreenStyle.h"
 
 namespace {
 
 constexpr const char* kOKButton = "OKButton";
 constexpr const char* kYesButton = "YesButton";
 constexpr const char* kNoButton = "NoButton";
-
-eng::RectTransform& AddRect(eng::Object& o) { return *o.AddComponent<eng::RectTransform>(); }
 
 // A strip along the bottom or top edge of the parent, inset from the sides.
 void Strip(eng::RectTransform& rt, float anchorY, float offsetY, float height, float sideInset) {
@@ -27,57 +28,54 @@ void Strip(eng::RectTransform& rt, float anchorY, float offsetY, float height, f
     rt.sizeDelta = eng::Vector2(-2.0f * sideInset, height);
 }
 
-eng::Label& AddLabel(eng::Object& o, float fontSize, bool bold) {
-    eng::Label& label = *o.AddComponent<eng::Label>();
-    label.fontSize = fontSize;
-    label.bold = bold;
-    label.color = eng::Vector4(0.15f, 0.1f, 0.2f, 1.0f);
-    label.horizontalAlignment = eng::HorizontalAlignment::Center;
-    label.verticalAlignment = eng::VerticalAlignment::Middle;
-    return label;
-}
-
-void AddButton(eng::Scene& scene, eng::Object& row, const char* name, const char* caption, float x) {
-    eng::Object& b = scene.CreateTemplateChild(name, row);
-    AddRect(b).Place(eng::Vector2(0.5f), eng::Vector2(x, 0.0f), eng::Vector2(320.0f, 120.0f));
-    b.AddComponent<eng::Image>()->color = eng::Vector4(0.93f, 0.0f, 0.54f, 1.0f);
-    b.AddComponent<eng::Button>();
-    eng::Object& text = scene.CreateTemplateChild("Text", b);
-    AddRect(text).Stretch();
-    eng::Label& label = AddLabel(text, 48.0f, true);
-    label.color = eng::Vector4(1.0f);
-    label.text = caption;
+eng::Object& Row(eng::Scene& scene, eng::Object& panel, const char* name) {
+    eng::Object& row = scene.CreateTemplateChild(name, panel);
+    Strip(*row.AddComponent<eng::RectTransform>(), 0.0f, 40.0f, 130.0f, 40.0f);
+    return row;
 }
 
 }  // namespace
 
 eng::Object& PopupWindowGUI::CreateTemplate(eng::Scene& scene) {
+    using namespace eng::ui;
+    const Palette palette = screen_style::Popup();
     eng::Object& root = scene.CreateTemplate("PopupWindow");
-    AddRect(root).Stretch();
-    // The dimmed backdrop takes every press, so nothing behind the popup can be used.
-    root.AddComponent<eng::Image>()->color = eng::Vector4(0.0f, 0.0f, 0.0f, 0.6f);
+    root.AddComponent<eng::RectTransform>()->Stretch();
+    // A modal over a dimmed screen: every press lands on it, so nothing behind can be used.
+    auto* modal = root.AddComponent<eng::Modal>();
+    modal->backdrop = eng::ModalBackdrop::Dim;
+    modal->backdropColor = palette.dim;
+    modal->focusColor = palette.focus;
 
-    eng::Object& panel = scene.CreateTemplateChild("Panel", root);
-    AddRect(panel).Place(eng::Vector2(0.5f), eng::Vector2(0.0f), eng::Vector2(900.0f, 700.0f));
-    panel.AddComponent<eng::Image>()->color = eng::Vector4(1.0f, 0.96f, 0.98f, 1.0f);
+    eng::Object& panel =
+        RoundedPanel(scene, root, "Panel", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(900.0f, 700.0f), palette.panel)
+            .object();
 
-    eng::Object& title = scene.CreateTemplateChild("TitleText", panel);
-    Strip(AddRect(title), 1.0f, -40.0f, 110.0f, 40.0f);
-    eng::Label& titleLabel = AddLabel(title, 60.0f, true);
+    eng::Label& titleLabel = StyledText(scene, panel, "TitleText", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(0.0f),
+                                        "", TextRole::Heading, palette);
+    Strip(*titleLabel.object().GetComponent<eng::RectTransform>(), 1.0f, -40.0f, 110.0f, 40.0f);
+    titleLabel.fontSize = 60.0f;
+    titleLabel.color = palette.panelText;
 
-    eng::Object& message = scene.CreateTemplateChild("MessageText", panel);
-    AddRect(message).Stretch(eng::Vector2(50.0f, 200.0f), eng::Vector2(50.0f, 160.0f));
-    eng::Label& messageLabel = AddLabel(message, 40.0f, false);
+    eng::Label& messageLabel = StyledText(scene, panel, "MessageText", eng::anchors::kCenter, eng::Vector2(0.0f),
+                                          eng::Vector2(0.0f), "", TextRole::Body, palette);
+    messageLabel.object().GetComponent<eng::RectTransform>()->Stretch(eng::Vector2(50.0f, 200.0f), eng::Vector2(50.0f, 160.0f));
+    messageLabel.color = palette.panelText;
 
-    eng::Object& rowOK = scene.CreateTemplateChild("PanelOK", panel);
-    Strip(AddRect(rowOK), 0.0f, 40.0f, 130.0f, 40.0f);
-    AddButton(scene, rowOK, kOKButton, "OK", 0.0f);
-
-    eng::Object& rowYesNo = scene.CreateTemplateChild("PanelYesNo", panel);
-    Strip(AddRect(rowYesNo), 0.0f, 40.0f, 130.0f, 40.0f);
-    AddButton(scene, rowYesNo, kYesButton, "YES", -190.0f);
-    AddButton(scene, rowYesNo, kNoButton, "NO", 190.0f);
+    const eng::Vector2 buttonSize(320.0f, 120.0f);
+    eng::Object& rowOK = Row(scene, panel, "PanelOK");
+    eng::Button& ok = StyledButton(scene, rowOK, kOKButton, eng::anchors::kCenter, eng::Vector2(0.0f), buttonSize, "OK",
+                                   ButtonRole::Primary, palette);
+    eng::Object& rowYesNo = Row(scene, panel, "PanelYesNo");
+    StyledButton(scene, rowYesNo, kYesButton, eng::anchors::kCenter, eng::Vector2(-190.0f, 0.0f), buttonSize, "YES",
+                 ButtonRole::Primary, palette);
+    eng::Button& no = StyledButton(scene, rowYesNo, kNoButton, eng::anchors::kCenter, eng::Vector2(190.0f, 0.0f), buttonSize,
+                                   "NO", ButtonRole::Secondary, palette);
     rowYesNo.SetActive(false);
+    for (eng::Button* b : {&ok, &no})
+        if (eng::Label* caption = CaptionOf(*b)) caption->fontSize = 48.0f;
+    if (eng::Object* yes = rowYesNo.FindDirectChild(kYesButton))
+        if (eng::Label* caption = CaptionOf(*yes->GetComponent<eng::Button>())) caption->fontSize = 48.0f;
 
     PopupWindowGUI& gui = *root.AddComponent<PopupWindowGUI>();
     gui.panelOK = eng::Ref<eng::Object>(&rowOK);
@@ -126,6 +124,15 @@ void PopupWindowGUI::Initialize(PopupWindowMode mode, const std::string& title, 
             break;
         default:
             break;  // an unknown mode keeps the rows as the template has them
+    }
+    // Keys: Escape answers NO (OK on an OK popup); the keys' first focus is on OK or YES.
+    if (auto* modal = object().GetComponent<eng::Modal>()) {
+        const bool yesNo = rowYesNo && rowYesNo->activeSelf();
+        eng::Object* row = yesNo ? rowYesNo : rowOK;
+        eng::Object* cancel = row ? row->FindDescendant(yesNo ? kNoButton : kOKButton) : nullptr;
+        eng::Object* first = row ? row->FindDescendant(yesNo ? kYesButton : kOKButton) : nullptr;
+        modal->cancelButton = eng::Ref<eng::Button>(cancel ? cancel->GetComponent<eng::Button>() : nullptr);
+        modal->defaultFocus = eng::Ref<eng::Component>(first ? first->GetComponent<eng::Button>() : nullptr);
     }
     if (eng::Label* t = titleText.get()) {
         t->text = title;

@@ -9,6 +9,7 @@
 
 #include "engine/anim/HumanoidRig.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberCast.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -44,8 +45,9 @@ bool Known(const std::array<const char*, N>& names, const std::string& key) {
 bool ReadVector(const json& value, eng::Vector3& out) {
     if (!value.is_array() || value.size() != 3) return false;
     for (size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number()) return false;
-        out[static_cast<int>(i)] = value[i].get<float>();
+        const auto v = value[i].is_number() ? eng::ToFiniteFloat(value[i].get<double>()) : std::nullopt;
+        if (!v) return false;
+        out[static_cast<int>(i)] = *v;
     }
     return true;
 }
@@ -77,11 +79,12 @@ bool ReadMaterial(const json& value, eng::Material& out, std::string& error) {
         out.color = *color;
     }
     if (auto it = value.find("Shininess"); it != value.end()) {
-        if (!it->is_number()) {
+        const auto v = it->is_number() ? eng::ToFiniteFloat(it->get<double>()) : std::nullopt;
+        if (!v) {
             error = "Material Shininess must be a number";
             return false;
         }
-        out.shininess = it->get<float>();
+        out.shininess = *v;
     }
     if (auto it = value.find("Unlit"); it != value.end()) {
         if (!it->is_boolean()) {

@@ -1,5 +1,7 @@
 #include "wardrobe/ClothingCatalog.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Culture.h"
 #include "online/BackendTypes.h"
 
@@ -73,4 +75,14 @@ CatalogItemData ClothingCatalog::FromStoreItem(const ClientModels::StoreItem& it
     CatalogItemData data;
     if (auto cost = CostText(item.VirtualCurrencyPrices)) data["Cost"] = *cost;
     return data;
+}
+
+std::optional<std::map<std::string, std::string>> ClothingCatalog::CustomDataTexts(const std::string& text) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    std::map<std::string, std::string> fields;
+    for (const auto& [key, value] : doc.items())
+        fields[key] = value.is_string() ? value.get<std::string>()
+                                        : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return fields;
 }

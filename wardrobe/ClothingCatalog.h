@@ -75,6 +75,10 @@ struct ClothingCatalog {
     // The inner catalogContents map of a back-end catalog item: "Cost" (only when priced),
     // "BundledCoinz", "DisplayName", "Description", "ItemClass", "Tags", "CustomData", in this order.
     static CatalogItemData FromCatalogItem(const ClientModels::CatalogItem& item);
+    // An item's "CustomData" read as a map of texts: text members as they are, other values as
+    // their JSON text (so a requirement may be written 2 or "2"). nullopt when it is not a JSON
+    // object; never throws.
+    static std::optional<std::map<std::string, std::string>> CustomDataTexts(const std::string& text);
     // The inner storeContents map of a store item: "Cost" from its own prices, or nothing.
     static CatalogItemData FromStoreItem(const ClientModels::StoreItem& item);
 };

@@ -6,8 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "audio/SoundController.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/HumanoidRig.h"
@@ -23,15 +21,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayout.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Responsive.h"
 #include "engine/ui/Scroll.h"
+#include "engine/ui/UiBuild.h"
 #include "game/GameController.h"
-#include "game/MainScene.h"
 #include "game/SaveGame.h"
 #include "online/PlayFabWrappers.h"
 #include "runway/PlayerController.h"
 #include "runway/RunwayCamera.h"
 #include "scoring/FashionTrendController.h"
+#include "ui/ScreenStyle.h"
 #include "wardrobe/CharacterBuilder.h"
 #include "wardrobe/WardrobeItemGUI.h"
 
@@ -57,20 +58,50 @@ void SetText(eng::Label* label, const std::string& text) {
     label->SetDirty();
 }
 
-// An item's custom data read as a map of texts: text members as they are, other values as
-// their JSON text (so a requirement may be written 2 or "2"). nullopt when it is not an object.
-std::optional<std::map<std::string, std::string>> ReadCustomData(const std::string& text) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-    std::map<std::string, std::string> fields;
-    for (const auto& [key, value] : doc.items())
-        fields[key] = value.is_string() ? value.get<std::string>() : value.dump();
-    return fields;
-}
-
 std::string CoinzText(int32_t amount) { return eng::Culture::N0(static_cast<double>(amount)); }
 
 constexpr const char* kFreeText = "<color=green>FREE</color>";
+
+// Where the dressing room is seen: above the item list on a phone, left of it on a wide screen.
+const eng::Vector4 kPortraitViewport(0.0f, 0.45f, 1.0f, 0.55f);
+constexpr float kLandscapeSplit = 0.42f;  // the share of a wide screen the model takes
+const eng::Vector4 kLandscapeViewport(0.0f, 0.0f, kLandscapeSplit, 1.0f);
+constexpr const char* kNoCatalogText = "Connect to get your own look";
+
+// The screen's shape on a phone or a wide screen (the camera's part of it, with the panels'
+// ResponsiveRects), and the list's line when it has nothing to show.
+class WardrobeLayout : public eng::Component {
+public:
+    eng::Ref<WardrobeGUI> screen;
+    eng::Ref<eng::Camera> camera;
+    eng::Ref<eng::Label> emptyListText;
+
+    void OnEnable() override { LateUpdate(); }
+    void LateUpdate() override {
+        if (eng::Camera* cam = camera.get())
+            cam->viewportRect = eng::IsLandscapeRect(object(), screen_style::kLandscapeAspect) ? kLandscapeViewport : kPortraitViewport;
+        const WardrobeGUI* w = screen.get();
+        eng::Label* line = emptyListText.get();
+        if (!w || !line) return;
+        bool empty = true;
+        if (const eng::Object* tiles = w->storeContentsParent.get())
+            for (const auto& child : tiles->children()) empty = empty && (child->IsDestroyed() || !child->activeSelf());
+        const GameController* gc = w->gameCont.get();
+        const bool noCatalog = !gc || !gc->catalogContents;
+        if (line->object().activeSelf() != empty) line->object().SetActive(empty);
+        const char* text = noCatalog ? kNoCatalogText : "Nothing here yet";
+        if (empty && line->text != text) {
+            line->text = text;
+            line->SetDirty();
+        }
+    }
+};
+
+void Reflow(eng::Object& o, const eng::RectPlacement& landscape) {
+    eng::ResponsiveRect& r = eng::ResponsiveRect::On(o);
+    r.landscape = landscape;
+    r.landscapeAspect = screen_style::kLandscapeAspect;
+}
 
 }  // namespace
 
@@ -125,6 +156,7 @@ void WardrobeGUI::Open(eng::Ref<eng::Object> previousMenu) {
 
     object().SetActive(true);
     if (eng::Object* prev = prevMenu.get()) prev->SetActive(false);
+    if (eng::ui::TabGroup* tabs = categoryTabs.get()) tabs->Select(static_cast<int>(category));
     SetCameraTarget();
     UpdateAndReset();
     // The outfit as it stands is the confirmed one, so a preview made before any category
@@ -195,6 +227,7 @@ void WardrobeGUI::ChangeCategory(Category cat) {
     }
     ResetToPrevConfirmedItem();
     category = cat;
+    if (eng::ui::TabGroup* tabs = categoryTabs.get()) tabs->Select(static_cast<int>(Index(cat)));
     SetCameraTarget();
     UpdateContents();
     if (eng::Object* panel = infoPanel.get()) panel->SetActive(false);
@@ -266,7 +299,7 @@ void WardrobeGUI::UpdateContents() {
 
         std::string keywords;
         if (const std::string& custom = Value(item, "CustomData"); !custom.empty()) {
-            const auto fields = ReadCustomData(custom);
+            const auto fields = ClothingCatalog::CustomDataTexts(custom);
             if (!fields) {
                 eng::Log::Warning(eng::Cat("WardrobeGUI: the custom data of ", itemId, " is not a JSON object; read as none"));
             } else {
@@ -314,12 +347,14 @@ void WardrobeGUI::UpdateContents() {
         const bool found = eng::Resources::Exists(kThumbnailFolder, thumbName);
         eng::Log::Info(eng::Cat("Trying to load thumbnail resource name=", thumbName, " and found=", found));
 
+        // A named copy: clang 14 cannot capture a structured binding in a lambda.
+        const std::string& id = itemId;
         const bool owned = player.inventory && [&] {
-            auto it = player.inventory->find(itemId);
+            auto it = player.inventory->find(id);
             return it != player.inventory->end() && it->second > 0;
         }();
         const bool worn = std::any_of(player.wearing.begin(), player.wearing.end(),
-                                      [&](const auto& entry) { return entry.second == itemId; });
+                                      [&](const auto& entry) { return entry.second == id; });
 
         const int32_t c = *catalogPrice;
         int32_t price = c;
@@ -389,7 +424,7 @@ void WardrobeGUI::OnClicked(WardrobeItemGUI& item) {
     std::string description = Value(*data, "Description");
     std::string keywords;
     if (const std::string& custom = Value(*data, "CustomData"); !custom.empty())
-        if (const auto fields = ReadCustomData(custom))
+        if (const auto fields = ClothingCatalog::CustomDataTexts(custom))
             if (auto kw = fields->find("FashionTrendKeywords"); kw != fields->end()) keywords = kw->second;
     if (!keywords.empty()) {
         const FashionTrendController* ft = gc->ftCont.get();
@@ -547,7 +582,7 @@ void WardrobeGUI::WearPurchasedItem() {
 WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canvas,
                                            std::shared_ptr<const eng::AnimatorController> modelController,
                                            const eng::Vector3& dressingRoomPosition) {
-    using namespace ui_build;
+    using namespace eng::ui;
     SceneParts parts;
 
     // --- the dressing room: the model faces +z, the camera looks back at it along -z.
@@ -604,13 +639,17 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     parts.camera = camObj.AddComponent<eng::Camera>();
     parts.camera->fieldOfView = 40.0f;
     parts.camera->depth = 1;
-    parts.camera->viewportRect = eng::Vector4(0.0f, 0.45f, 1.0f, 0.55f);  // above the item list
+    parts.camera->viewportRect = kPortraitViewport;  // WardrobeLayout keeps it to the screen's shape
     parts.camera->backgroundColor = eng::Vector4(0.35f, 0.16f, 0.3f, 1.0f);
     parts.camera->SetEnabled(false);
 
     // --- the screen
-    eng::Object& root = Panel(scene, canvas, "Wardrobe");
+    // A modal that hides the screens behind it but draws no backdrop: the dressing room's own
+    // camera shows through. Left and Right turn the model, so they do not move the keys' focus.
+    eng::Object& root = Screen(scene, canvas, "Wardrobe", eng::ModalBackdrop::Cover, screen_style::Wardrobe());
     root.SetActive(false);
+    eng::Modal& modal = *root.GetComponent<eng::Modal>();
+    modal.arrowKeysMoveFocus = false;
     WardrobeGUI& screen = *root.AddComponent<WardrobeGUI>();
     parts.screen = &screen;
     screen.charBuilder = eng::Ref<CharacterBuilder>(parts.charBuilder);
@@ -618,28 +657,49 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     screen.cameraPosHead = eng::Ref<eng::Object>(spotObjects[0]);
     screen.cameraPosBody = eng::Ref<eng::Object>(spotObjects[1]);
     screen.cameraPosFeet = eng::Ref<eng::Object>(spotObjects[2]);
-    screen.todoSprite = "RoundedRect";
+    screen.todoSprite = "Hanger";
     screen.trendingIcons = {"Star", "Heart", "Check"};
     const eng::Ref<WardrobeGUI> self(&screen);
 
+    const Palette palette = screen_style::Wardrobe();
+    // The top bar across the whole width: the Coinz at the left, the trends in the middle, DONE
+    // at the right.
     eng::Object& top = scene.CreateObject("TopBar", &root);
-    top.AddComponent<eng::RectTransform>()->Place(eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, 0.0f), eng::Vector2(1080.0f, 200.0f));
-    Picture(scene, top, "CoinIcon", eng::Vector2(0.0f, 0.5f), eng::Vector2(40.0f, 0.0f), eng::Vector2(70.0f, 70.0f)).sprite = "Coin";
-    eng::Label& currency = Text(scene, top, "CurrencyText", eng::Vector2(0.0f, 0.5f), eng::Vector2(130.0f, 0.0f),
-                                eng::Vector2(220.0f, 80.0f), "0", 48.0f);
-    currency.horizontalAlignment = eng::HorizontalAlignment::Left;
-    screen.currencyText = eng::Ref<eng::Label>(&currency);
-    screen.ftTitleText = eng::Ref<eng::Label>(&Text(scene, top, "TrendTitle", eng::Vector2(0.5f), eng::Vector2(0.0f, 30.0f),
-                                                    eng::Vector2(520.0f, 70.0f), "", 44.0f));
-    screen.ftTrendText = eng::Ref<eng::Label>(&Text(scene, top, "TrendText", eng::Vector2(0.5f), eng::Vector2(0.0f, -35.0f),
-                                                    eng::Vector2(520.0f, 60.0f), "", 36.0f));
+    auto* topRect = top.AddComponent<eng::RectTransform>();
+    topRect->anchorMin = eng::Vector2(0.0f, 1.0f);
+    topRect->anchorMax = eng::Vector2(1.0f, 1.0f);
+    topRect->pivot = eng::Vector2(0.5f, 1.0f);
+    topRect->sizeDelta = eng::Vector2(0.0f, 200.0f);
+    eng::Image& topBack = *top.AddComponent<eng::Image>();
+    topBack.color = eng::Vector4(0.08f, 0.04f, 0.12f, 0.55f);
+    topBack.raycastTarget = false;  // drags on it still turn the model
+    IconNumberParts coinz = IconNumber(scene, top, "Coinz", eng::anchors::kLeft, eng::Vector2(30.0f, 0.0f), eng::Vector2(250.0f, 70.0f),
+                                       "Coin", "0", 48.0f, palette.accent);
+    coinz.number->object().SetName("CurrencyText");
+    coinz.number->bold = true;
+    screen.currencyText = eng::Ref<eng::Label>(coinz.number);
+    eng::Label& trendTitle = StyledText(scene, top, "TrendTitle", eng::anchors::kCenter, eng::Vector2(0.0f, 36.0f),
+                                        eng::Vector2(520.0f, 64.0f), "", TextRole::Body, palette);
+    trendTitle.bold = true;
+    screen.ftTitleText = eng::Ref<eng::Label>(&trendTitle);
+    // The trends' text stays on its label (not drawn); the row shows its words as tags.
+    eng::Label& trendText = Text(scene, top, "TrendText", eng::anchors::kCenter, eng::Vector2(0.0f, -36.0f),
+                                 eng::Vector2(520.0f, 60.0f), "", 36.0f);
+    trendText.SetEnabled(false);
+    screen.ftTrendText = eng::Ref<eng::Label>(&trendText);
+    TagRow& tags = TagRowOn(scene, top, "TrendTags", eng::anchors::kCenter, eng::Vector2(0.0f, -36.0f), eng::Vector2(540.0f, 58.0f),
+                            palette);
+    tags.source = eng::Ref<eng::Label>(&trendText);
+    tags.emptyText = "New trends come with your next city";
     eng::Button& close = ButtonWithText(scene, top, "CloseButton", eng::Vector2(1.0f, 0.5f), eng::Vector2(-30.0f, 0.0f),
                                         eng::Vector2(200.0f, 110.0f), "DONE");
     close.onClick += [self] {
         if (WardrobeGUI* s = self.get()) s->Close();
     };
+    modal.cancelButton = eng::Ref<eng::Button>(&close);  // Escape closes as DONE does
 
-    // The information panel sits beside the model, above the list.
+    // The information panel sits beside the model: above the list on a phone, at the right edge
+    // of the model's part of a wide screen.
     eng::Object& info = scene.CreateObject("InfoPanel", &root);
     info.SetActive(false);
     auto* infoRect = info.AddComponent<eng::RectTransform>();
@@ -647,7 +707,13 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     infoRect->pivot = eng::Vector2(1.0f, 0.0f);  // its bottom edge just above the list
     infoRect->anchoredPosition = eng::Vector2(-20.0f, 20.0f);
     infoRect->sizeDelta = eng::Vector2(400.0f, 640.0f);
-    info.AddComponent<eng::Image>()->color = eng::Vector4(0.1f, 0.05f, 0.12f, 0.85f);
+    eng::RectPlacement infoWide = eng::RectPlacement::Placed(eng::Vector2(kLandscapeSplit, 0.0f), eng::Vector2(-20.0f, 40.0f),
+                                                             eng::Vector2(400.0f, 640.0f));
+    infoWide.pivot = eng::Vector2(1.0f, 0.0f);
+    Reflow(info, infoWide);
+    eng::Image& infoBack = *info.AddComponent<eng::Image>();
+    infoBack.color = eng::Vector4(0.1f, 0.05f, 0.12f, 0.85f);
+    infoBack.cornerRadius = kPanelCornerRadius;
     screen.infoPanel = eng::Ref<eng::Object>(&info);
     screen.nameText = eng::Ref<eng::Label>(&Text(scene, info, "NameText", eng::Vector2(0.5f, 1.0f), eng::Vector2(0.0f, -20.0f),
                                                  eng::Vector2(370.0f, 90.0f), "", 44.0f));
@@ -663,15 +729,23 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
         if (WardrobeGUI* s = self.get()) s->BuyOrWear();
     };
 
-    // --- the category bar and the list, over the bottom of the screen
+    // --- the category bar and the list: over the bottom of a phone's screen, the right of a wide one
     eng::Object& bottom = scene.CreateObject("BottomPanel", &root);
     auto* bottomRect = bottom.AddComponent<eng::RectTransform>();
     bottomRect->anchorMin = eng::Vector2(0.0f, 0.0f);
     bottomRect->anchorMax = eng::Vector2(1.0f, 0.45f);
     bottomRect->sizeDelta = eng::Vector2(0.0f);
+    eng::RectPlacement bottomWide;
+    bottomWide.anchorMin = eng::Vector2(kLandscapeSplit, 0.0f);
+    bottomWide.anchorMax = eng::Vector2(1.0f, 1.0f);
+    bottomWide.sizeDelta = eng::Vector2(0.0f, -200.0f);  // under the top bar
+    bottomWide.anchoredPosition = eng::Vector2(0.0f, -100.0f);
+    Reflow(bottom, bottomWide);
     bottom.AddComponent<eng::Image>()->color = eng::Vector4(0.12f, 0.08f, 0.16f, 1.0f);
 
     static const char* kCaptions[kCategoryCount] = {"HEAD", "TOP", "BOTTOM", "FEET", "FACE"};
+    auto* tabs = bottom.AddComponent<TabGroup>();
+    tabs->palette = screen_style::Wardrobe();
     for (size_t i = 0; i < kCategoryCount; ++i) {
         const float x = -432.0f + 216.0f * static_cast<float>(i);
         eng::Button& b = ButtonWithText(scene, bottom, eng::Cat("CategoryButton", i), eng::Vector2(0.5f, 1.0f),
@@ -681,7 +755,10 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
         b.onClick += [self, cat] {
             if (WardrobeGUI* s = self.get()) s->ChangeCategory(cat);
         };
+        tabs->tabs.emplace_back(&b);
     }
+    tabs->Select(static_cast<int>(screen.category));
+    screen.categoryTabs = eng::Ref<TabGroup>(tabs);
 
     eng::Object& list = scene.CreateObject("ItemList", &bottom);
     auto* listRect = list.AddComponent<eng::RectTransform>();
@@ -695,12 +772,23 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     contentRect->pivot = eng::Vector2(0.5f, 1.0f);
     contentRect->sizeDelta = eng::Vector2(0.0f, 0.0f);
     auto* grid = content.AddComponent<eng::GridLayout>();
-    grid->columns = 4;
+    grid->columns = 6;  // four on a phone, more on a wide screen
+    grid->flexibleColumns = true;
+    grid->childAlignment = eng::Vector2(0.5f, 1.0f);
+    grid->lastRowFromLeft = true;
     grid->cellSize = eng::Vector2(230.0f, 270.0f);
     grid->spacing = eng::Vector2(14.0f, 14.0f);
     grid->padding = eng::Vector4(10.0f, 10.0f, 10.0f, 10.0f);
     grid->fitHeight = true;
     screen.storeContentsParent = eng::Ref<eng::Object>(&content);
+    eng::Label& emptyList = StyledText(scene, list, "EmptyListText", eng::anchors::kCenter, eng::Vector2(0.0f), eng::Vector2(800.0f, 120.0f),
+                                       kNoCatalogText, TextRole::Body, palette);
+    emptyList.color = palette.mutedText;
+    emptyList.object().SetActive(false);
+    auto* layout = root.AddComponent<WardrobeLayout>();
+    layout->screen = eng::Ref<WardrobeGUI>(&screen);
+    layout->camera = eng::Ref<eng::Camera>(parts.camera);
+    layout->emptyListText = eng::Ref<eng::Label>(&emptyList);
 
     eng::Object& barObj = scene.CreateObject("Scrollbar", &bottom);
     auto* barRect = barObj.AddComponent<eng::RectTransform>();
@@ -721,7 +809,9 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     // --- the tile template
     eng::Object& tile = scene.CreateTemplate("WardrobeItem");
     tile.AddComponent<eng::RectTransform>();
-    tile.AddComponent<eng::Image>()->color = eng::Vector4(0.22f, 0.16f, 0.26f, 1.0f);
+    auto* tileImage = tile.AddComponent<eng::Image>();
+    tileImage->color = eng::Vector4(0.22f, 0.16f, 0.26f, 1.0f);
+    tileImage->cornerRadius = 20.0f;
     tile.AddComponent<eng::Button>();
     auto* tileGui = tile.AddComponent<WardrobeItemGUI>();
     auto child = [&](const char* name) -> eng::Object& {
@@ -733,6 +823,7 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     highlight.GetComponent<eng::RectTransform>()->Stretch();
     auto* highlightImage = highlight.AddComponent<eng::Image>();
     highlightImage->color = eng::Vector4(0.93f, 0.0f, 0.54f, 0.55f);
+    highlightImage->cornerRadius = 20.0f;
     highlightImage->raycastTarget = false;
     highlight.SetActive(false);
     eng::Object& thumb = child("Thumbnail");
@@ -749,6 +840,7 @@ WardrobeGUI::SceneParts WardrobeGUI::Build(eng::Scene& scene, eng::Object& canva
     statusLabel->horizontalAlignment = eng::HorizontalAlignment::Center;
     statusLabel->verticalAlignment = eng::VerticalAlignment::Middle;
     statusLabel->wordWrap = false;
+    statusLabel->overflow = eng::TextOverflow::Shrink;  // a long price with its struck-out one still fits
     eng::Object& trend = child("TrendIcon");
     trend.GetComponent<eng::RectTransform>()->Place(eng::Vector2(1.0f, 0.0f), eng::Vector2(-6.0f, 14.0f),
                                                     eng::Vector2(44.0f, 44.0f));  // beside the price

@@ -24,6 +24,9 @@ class Object;
 class Scene;
 class Scrollbar;
 }  // namespace eng
+namespace eng::ui {
+class TabGroup;
+}  // namespace eng::ui
 
 class CharacterBuilder;
 class GameController;
@@ -81,6 +84,7 @@ public:
     std::string modelAnimBool = "Idle";     // state played when the screen opens
     float modelAnimSpeed = 1.0f;
     Category category = Category::HEAD;  // kept between openings
+    eng::Ref<eng::ui::TabGroup> categoryTabs;  // optional: the category bar, marking the current one
     eng::Ref<eng::Object> prevMenu;      // screen to return to, or none
     std::function<void()> onExit;        // run when the screen closes, or none
     bool tutorialMode = false;

@@ -1,5 +1,7 @@
 // A full local save: 20 keys (integers and texts, as the game's progress save writes them)
 // in one batch, on a file store in the temporary folder and, for the CPU part alone, in memory.
+// Beside it, what a back-end write costs on the same file for being kept until answered: one
+// queue entry added and, when the answer comes, removed (two commits).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -36,6 +38,27 @@ void BM_PreferenceSave20Keys_File(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(BM_PreferenceSave20Keys_File)->Unit(benchmark::kMicrosecond);
+
+void BM_QueuedWriteKeptAndSettled_File(benchmark::State& state) {
+    auto dir = std::filesystem::temp_directory_path() / eng::Cat("catwalk-bench-q-", static_cast<int64_t>(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        auto store = eng::PreferenceStore::Open((dir / "preferences.db").string());
+        Save20(*store, 0);
+        const std::string entry =
+            R"({"Amount":26,"Kind":"AddUserVirtualCurrency","OperationId":"0123456789abcdef0123456789abcdef",)"
+            R"("Player":"A1B2C3D4E5F60718","VirtualCurrency":"CZ"})";
+        for (auto _ : state) {
+            const int64_t id = store->AddQueued(entry);
+            if (id == 0 || !store->RemoveQueued(id)) {
+                state.SkipWithError("queue write failed");
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_QueuedWriteKeptAndSettled_File)->Unit(benchmark::kMicrosecond);
 
 void BM_PreferenceSave20Keys_Memory(benchmark::State& state) {
     auto store = eng::PreferenceStore::OpenInMemory();

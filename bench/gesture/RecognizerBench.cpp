@@ -1,4 +1,6 @@
 // Gesture recognition cost per drawing. Run with --benchmark_repetitions=N to read medians.
+// BM_PeerDrawingOneTemplate recognises the two-stroke drawing of a JavaScript $P recognizer's
+// usage example against its "X" template, so the two can be timed side by side in the same rounds.
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,13 @@ void BM_TwoStrokesOpenFreeOrderAndDirection(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(r.Recognize(drawing, true));
 }
 BENCHMARK(BM_TwoStrokesOpenFreeOrderAndDirection)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerDrawingOneTemplate(benchmark::State& state) {
+    Recognizer r = Make({Pattern("X", Data({Line({{30, 146}, {106, 222}}), Line({{30, 225}, {106, 146}})}), false, false)}, 1);
+    GestureData drawing = Data({Line({{0, 0}, {10, 10}, {20, 20}}), Line({{40, 40}, {50, 50}, {60, 60}})});
+    for (auto _ : state) benchmark::DoNotOptimize(r.Recognize(drawing, true));
+}
+BENCHMARK(BM_PeerDrawingOneTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_OneStrokeClosed(benchmark::State& state) {
     Recognizer r = Make({CircleTemplate()}, 1);

@@ -104,11 +104,14 @@ std::optional<std::vector<AnimationClip>> ParseAnimationClips(std::string_view j
                     if (!keys) break;
                     for (size_t n = 0; n < keys->size(); ++n) {
                         const Json& kv = (*keys)[n];
-                        if (!kv.is_array() || kv.size() != 2 || !kv[0].is_number() || !kv[1].is_number()) {
+                        const bool pair = kv.is_array() && kv.size() == 2 && kv[0].is_number() && kv[1].is_number();
+                        const auto time = pair ? ToFiniteFloat(kv[0].get<double>()) : std::nullopt;
+                        const auto value = pair ? ToFiniteFloat(kv[1].get<double>()) : std::nullopt;
+                        if (!time || !value) {
                             r.Fail(Where(cw, "keys", n), "a key must be [time, value]");
                             break;
                         }
-                        CurveKey key{kv[0].get<float>(), kv[1].get<float>()};
+                        CurveKey key{*time, *value};
                         if (!curve.keys.empty() && key.time < curve.keys.back().time) {
                             r.Fail(Where(cw, "keys", n), "keys must be in time order");
                             break;

@@ -25,7 +25,10 @@ bool ExitTimeReached(bool loop, double prev, double now, double exitTime) {
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { SetController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+    JoinSceneList(SceneListId());
+    SetController(std::move(controller));
+}
 
 Animator::Animator(const Animator& other)
     : Component(other), keepStateOnDisable(other.keepStateOnDisable), speed_(other.speed_) {

@@ -46,9 +46,10 @@ struct AnimatorStateInfo {
 class Animator : public Component {
 public:
     CW_CLONEABLE(Animator)
+    CW_SCENE_LISTED(Animator)
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
-    Animator() = default;
+    Animator() { JoinSceneList(SceneListId()); }
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
     // Copies the configuration; the copy starts in the default states with default values.
     Animator(const Animator& other);

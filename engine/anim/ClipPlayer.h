@@ -20,7 +20,8 @@ namespace eng {
 class ClipPlayer : public Component {
 public:
     CW_CLONEABLE(ClipPlayer)
-    ClipPlayer() = default;
+    CW_SCENE_LISTED(ClipPlayer)
+    ClipPlayer() { JoinSceneList(SceneListId()); }
     // Copies clips and settings; the copy is stopped, with no listeners.
     ClipPlayer(const ClipPlayer& other);
 

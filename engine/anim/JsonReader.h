@@ -14,6 +14,7 @@
 
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/core/NumberCast.h"
 #include "engine/core/Text.h"
 
 namespace eng::animjson {
@@ -76,11 +77,12 @@ public:
             if (required) Fail(where, Cat("\"", key, "\" is missing"));
             return false;
         }
-        if (!m->is_number()) {
+        const auto v = m->is_number() ? ToFiniteFloat(m->get<double>()) : std::nullopt;
+        if (!v) {
             Fail(where, Cat("\"", key, "\" must be a number"));
             return false;
         }
-        out = m->get<float>();
+        out = *v;
         return true;
     }
 

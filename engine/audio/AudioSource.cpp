@@ -158,7 +158,7 @@ void AudioSource::CollectVoices(std::vector<AudioVoice>& out) const {
     auto add = [&](uint64_t id, const AudioClip& c, double pos, float gain, bool lp) {
         AudioVoice v;
         v.id = id;
-        v.samples = c.data();
+        v.samples = c.dataWhenReady();  // silent until a synthesised clip is made
         v.channels = c.channels();
         v.frequency = c.frequency();
         v.frames = c.samples();

@@ -34,10 +34,11 @@ struct AudioVoice {
 class AudioSource : public Component {
 public:
     CW_CLONEABLE(AudioSource)
+    CW_SCENE_LISTED(AudioSource)
     static constexpr float kMaxPitch = 3.0f;
     static constexpr int kMaxOneShots = 32;  // the oldest one-shot stops to make room
 
-    AudioSource() = default;
+    AudioSource() { JoinSceneList(SceneListId()); }
     // Copies the configuration; the copy is stopped.
     AudioSource(const AudioSource& other);
 

@@ -6,7 +6,8 @@ namespace eng {
 
 void AudioSystem::Step(Scene& scene, FramePhase phase) {
     if (phase != FramePhase::Audio) return;
-    mixer_->Update(scene.FindAllOfType<AudioSource>(), scene.time().deltaTime);
+    // Sound plays in real time, also while game time stands still (a paused level).
+    mixer_->Update(scene.FindAllOfType<AudioSource>(), scene.time().unscaledDeltaTime);
 }
 
 }  // namespace eng

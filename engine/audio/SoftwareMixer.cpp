@@ -10,7 +10,13 @@ namespace eng {
 void SoftwareMixer::Update(const std::vector<AudioSource*>& sources, float dt) {
     AdvanceAll(sources, dt);
     std::vector<AudioVoice> voices;
-    for (AudioSource* s : sources) s->CollectVoices(voices);
+    if (!silent_) {
+        // Every loaded clip of an active source is made ahead of its first play (on a worker),
+        // so an effect sounds in full the first time.
+        for (AudioSource* s : sources)
+            if (const auto& clip = s->clip()) (void)clip->dataWhenReady();
+        for (AudioSource* s : sources) s->CollectVoices(voices);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         voices_.swap(voices);

@@ -572,7 +572,7 @@ std::shared_ptr<AudioClip> Synth::Build(std::string name, std::string_view recip
     recipe->frames = static_cast<int64_t>(std::ceil(seconds * recipe->rate - 1e-6));
     std::shared_ptr<const Recipe> shared = recipe;
     return AudioClip::FromLoader(std::move(name), recipe->rate, recipe->channels, recipe->frames,
-                                 [shared] { return Render(*shared); }, preload);
+                                 [shared] { return Render(*shared); }, preload, AudioClip::Rendering::WhenHeard);
 }
 
 }  // namespace eng

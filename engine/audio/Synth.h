@@ -15,9 +15,9 @@ namespace eng {
 
 class Synth {
 public:
-    // A clip whose samples the recipe makes: now when preload is set, else on first play or
-    // LoadAudioData; unloading frees them and loading renders them again. An invalid recipe
-    // logs one error line naming the clip and returns null; unknown keys log a warning.
+    // A clip whose samples the recipe makes once, when they are first asked for (a mixer that
+    // sounds, or data()); preload only sets the load state. An invalid recipe logs one error line
+    // naming the clip and returns null; unknown keys log a warning.
     static std::shared_ptr<AudioClip> Build(std::string name, std::string_view recipeJson, bool preload = true);
 };
 

@@ -5,6 +5,14 @@
 #include <cstdio>
 #include <ctime>
 
+#include <spdlog/details/log_msg.h>
+#include <spdlog/pattern_formatter.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+
+#include "engine/core/PrivateFile.h"
+#include "engine/core/Text.h"
+
 namespace eng {
 
 namespace {
@@ -92,29 +100,48 @@ void LogCapture::Clear() {
 ScopedLogCapture::ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) { Log::AddSink(capture_); }
 ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(capture_); }
 
-FileLogSink::FileLogSink(const std::string& path, bool withTimestamps) : timestamps_(withTimestamps) {
-    file_ = std::fopen(path.c_str(), "a");
+namespace {
+
+spdlog::sinks::sink& SinkOf(const std::shared_ptr<void>& sink) { return *static_cast<spdlog::sinks::sink*>(sink.get()); }
+
+}  // namespace
+
+FileLogSink::FileLogSink(const std::string& path, bool withTimestamps, Rotation rotation) {
+    // Only the owner reads the log: the file is made 0600 before spdlog opens it (and each new file
+    // after a rotation, which spdlog creates itself).
+    spdlog::file_event_handlers events;
+    events.before_open = [](const spdlog::filename_t& file) { MakePrivateFile(file); };
+    try {
+        std::shared_ptr<spdlog::sinks::sink> sink;
+        if (rotation.maxBytes > 0)
+            sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, rotation.maxBytes, rotation.maxFiles,
+                                                                          false, events);
+        else
+            sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false, events);
+        sink->set_formatter(std::make_unique<spdlog::pattern_formatter>(
+            withTimestamps ? "%Y-%m-%d %H:%M:%S.%e %v" : "%v", spdlog::pattern_time_type::utc, "\n"));
+        sink_ = std::move(sink);
+    } catch (const std::exception&) {
+        // Not open: the caller asks IsOpen and says so.
+    }
 }
 
-FileLogSink::~FileLogSink() {
-    if (file_) std::fclose(file_);
-}
+FileLogSink::~FileLogSink() = default;
 
 void FileLogSink::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
-    if (!file_) return;
-    if (timestamps_) {
-        auto now = std::chrono::system_clock::now();
-        std::time_t t = std::chrono::system_clock::to_time_t(now);
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-        std::tm tm{};
-        gmtime_r(&t, &tm);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);
-        std::fprintf(file_, "%s.%03d ", stamp, static_cast<int>(ms));
+    if (!sink_) return;
+    std::string line = Cat(ToString(level), " ", text);
+    try {
+        const spdlog::details::log_msg msg(spdlog::source_loc{}, "", spdlog::level::info,
+                                           spdlog::string_view_t(line.data(), line.size()));
+        SinkOf(sink_).log(msg);
+        SinkOf(sink_).flush();
+    } catch (const std::exception& e) {
+        // A full disk or a failed rotation: the game goes on, the line is lost.
+        if (!failed_) std::fprintf(stderr, "FileLogSink: a log line could not be written: %s\n", e.what());
+        failed_ = true;
     }
-    std::fprintf(file_, "%s %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
-    std::fflush(file_);
 }
 
 void StreamLogSink::Write(LogLevel level, std::string_view text) {

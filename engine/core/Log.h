@@ -68,18 +68,30 @@ private:
     std::shared_ptr<LogCapture> capture_;
 };
 
-// Appends lines to a file, "YYYY-MM-DD hh:mm:ss.mmm LEVEL text", flushed per line.
+// Appends lines to a file, "YYYY-MM-DD hh:mm:ss.mmm LEVEL text" (UTC), flushed per line. The file
+// is the owner's only (0600). With rotation, a file that would grow past maxBytes is renamed
+// name.1.ext (the older ones to .2, .3 ... up to maxFiles, the oldest dropped) and a new one begun.
+// Written through spdlog's file sinks.
+struct LogFileRotation {
+    size_t maxBytes = 0;  // 0: the file grows without limit
+    size_t maxFiles = 0;  // old files kept beside it
+};
+
 class FileLogSink : public LogSink {
 public:
-    explicit FileLogSink(const std::string& path, bool withTimestamps = true);
+    using Rotation = LogFileRotation;
+    // The game's own log: rotated at 5 MB, three old files kept.
+    static constexpr Rotation kGameLog{5u * 1024 * 1024, 3};
+
+    explicit FileLogSink(const std::string& path, bool withTimestamps = true, Rotation rotation = {});
     ~FileLogSink() override;
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return sink_ != nullptr; }
     void Write(LogLevel level, std::string_view text) override;
 
 private:
     std::mutex mutex_;
-    std::FILE* file_ = nullptr;
-    bool timestamps_;
+    std::shared_ptr<void> sink_;  // an spdlog sink (kept out of this header)
+    bool failed_ = false;  // a write failed once; said on stderr, not again
 };
 
 // Writes to a stream (stdout / stderr) without timestamps.

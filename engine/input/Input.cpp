@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/input/TextInput.h"
 #include "engine/scene/Camera.h"
 
 namespace eng {
@@ -59,6 +60,13 @@ InputEvent InputEvent::MakeMousePosition(Vector2 position) {
     InputEvent e;
     e.kind = Kind::MousePosition;
     e.position = position;
+    return e;
+}
+
+InputEvent InputEvent::MakeText(std::string text) {
+    InputEvent e;
+    e.kind = Kind::Text;
+    e.text = std::move(text);
     return e;
 }
 
@@ -142,9 +150,19 @@ void Input::Inject(const InputEvent& event) {
         Log::Warning(Cat("Input: ignored an event for key ", static_cast<int>(event.key)));
         return;
     }
+    if (event.kind == InputEvent::Kind::Text) {
+        InputEvent clean = event;
+        clean.text = SanitizeTypedText(event.text);
+        if (clean.text.empty()) return;
+        pending_.push_back(clean);
+        onInjected.Raise(clean, NextFrame());
+        return;
+    }
     pending_.push_back(event);
     onInjected.Raise(event, NextFrame());
 }
+
+void Input::InjectText(std::string_view utf8) { Inject(InputEvent::MakeText(std::string(utf8))); }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vector2 position) {
     Inject(InputEvent::MakeTouch(fingerId, phase, position));
@@ -261,6 +279,7 @@ void Input::ProcessFrame(int64_t frame) {
         t.deltaPosition = Vector2(0.0f);
     }
     for (uint8_t& k : keys_) k &= kHeld;
+    typedText_.clear();
 
     // Events behind a deferred one of the same finger or key wait too, so order is kept.
     std::vector<InputEvent> later;
@@ -290,6 +309,9 @@ void Input::ProcessFrame(int64_t frame) {
             case InputEvent::Kind::MousePosition:
                 mousePosition_ = e.position;
                 mousePresent_ = true;
+                break;
+            case InputEvent::Kind::Text:
+                typedText_ += e.text;
                 break;
         }
     }

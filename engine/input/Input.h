@@ -17,10 +17,15 @@
 // Keys: a press is "down" for exactly one frame and "held" until released; a release is
 // "up" for one frame. A press and a release of the same key queued together are seen in two
 // frames. Pressing a held key again (auto-repeat) changes nothing.
+// Text: characters typed (UTF-8, as a keyboard layout or an input method makes them) are read
+// for one frame as typedText(), everything queued for that frame joined in order. Text is kept
+// to valid UTF-8 without control characters (TextInput.h) when it is injected.
 //
 // Screen space is pixels, x right, y up, origin at the bottom-left corner.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -44,17 +49,19 @@ struct Touch {
 
 // One injected event, as recorded for replays.
 struct InputEvent {
-    enum class Kind { Touch, Key, MousePosition };
+    enum class Kind { Touch, Key, MousePosition, Text };
     Kind kind = Kind::Touch;
     int fingerId = 0;                     // Touch
     TouchPhase phase = TouchPhase::Began; // Touch
     Vector2 position{0.0f};               // Touch, MousePosition
     Key key = Key::None;                  // Key
     bool down = false;                    // Key
+    std::string text;                     // Text (UTF-8)
 
     static InputEvent MakeTouch(int fingerId, TouchPhase phase, Vector2 position);
     static InputEvent MakeKey(Key key, bool down);
     static InputEvent MakeMousePosition(Vector2 position);
+    static InputEvent MakeText(std::string text);
 };
 
 class Input : public SceneSystem {
@@ -84,6 +91,8 @@ public:
     bool GetKey(Key key) const;      // held
     bool GetKeyUp(Key key) const;    // released this frame
     bool anyKeyDown() const;
+    // Text typed this frame (UTF-8; empty when none).
+    const std::string& typedText() const { return typedText_; }
 
     // Last known pointer position (mouse moves and finger kMouseFingerId), and whether a
     // mouse has reported a position without a button (so hover can be shown).
@@ -101,6 +110,8 @@ public:
     // --- injection (visible from the next input step) ---
     void InjectTouch(int fingerId, TouchPhase phase, Vector2 position);
     void InjectKey(Key key, bool down);
+    // Typed text; invalid UTF-8 and control characters are dropped, nothing left injects nothing.
+    void InjectText(std::string_view utf8);
     // The mouse as finger kMouseFingerId: button down begins the touch, moves while held
     // move it, button up ends it; moves without the button only update mousePosition.
     void InjectMouseButton(bool down, Vector2 position);
@@ -134,6 +145,7 @@ private:
     uint8_t keys_[kKeyCount] = {};  // bit 0 held, bit 1 down this frame, bit 2 up this frame
     int screenWidth_ = kDefaultScreenWidth;
     int screenHeight_ = kDefaultScreenHeight;
+    std::string typedText_;
     Vector2 mousePosition_{0.0f};
     bool mousePresent_ = false;
     bool mouseHeldPending_ = false;  // as injected: decides what a mouse event becomes

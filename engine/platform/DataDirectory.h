@@ -15,7 +15,9 @@ std::filesystem::path ResolveDataDirectory(std::string_view overrideDir, const c
 // Same, reading XDG_DATA_HOME and HOME.
 std::filesystem::path ResolveDataDirectory(std::string_view overrideDir = {}, std::string_view appName = "catwalk");
 
-// Resolves and creates the directory; nullopt (after an error line) when it cannot be created.
+// Resolves and creates the directory (0700: saves and the log are the player's own); nullopt (after
+// an error line) when it cannot be created. An existing default directory loses group and other
+// access; a directory given as overrideDir keeps its mode.
 std::optional<std::filesystem::path> PrepareDataDirectory(std::string_view overrideDir = {},
                                                           std::string_view appName = "catwalk");
 

@@ -35,6 +35,11 @@ public:
     // The app reports what the platform tells it; listeners hear changes only.
     void SetPaused(bool paused);
     void SetFocused(bool focused);
+    // The player asked to end the program (a menu's quit button); the main loop stops when it
+    // sees it. Phones have no such button.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
     bool IsPaused() const { return paused_; }
     bool IsFocused() const { return focused_; }
     Event<bool> onPauseChanged;  // true when paused
@@ -54,6 +59,7 @@ private:
     int vibrations_ = 0;
     bool paused_ = false;
     bool focused_ = false;
+    bool quitRequested_ = false;
 };
 
 }  // namespace eng

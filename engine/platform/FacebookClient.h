@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/DeferredAnswers.h"
+#include "engine/platform/DesktopSignIn.h"
 
 namespace eng {
 
@@ -43,16 +44,24 @@ public:
                             std::function<void(const FacebookGraphResult&)> done) = 0;
 };
 
-// No Facebook on the desktop: logins fail with an error text unless a user is simulated.
+// Facebook on the desktop. A login asks the player who they are (SetAsk: the game's dialog) and
+// has the identity provider (SetIssue: the game's back-end) issue an access token for them; the
+// login then lasts for the run. A cancelled question is a login without an error and without a
+// logged-in user (the cancelled case); a provider that issues nothing, or no way to ask, is a
+// login with an error text. Graph queries answer "/me" with the fields asked for ("id", "name",
+// "email"). A test may simulate the user instead: nobody is asked, and the simulated token and
+// fields are used as they are.
 class DesktopFacebookClient : public FacebookClient {
 public:
     struct User {
-        std::string accessToken;
+        std::string accessToken;                    // a secret
         std::map<std::string, std::string> fields;  // what "/me" answers
     };
 
     explicit DesktopFacebookClient(MainThreadQueue* queue = nullptr) : answers_(queue) {}
     void SimulateUser(User user);
+    void SetAsk(SignInAsk ask) { ask_ = std::move(ask); }
+    void SetIssue(SignInIssue issue) { issue_ = std::move(issue); }
 
     void Init(std::function<void()> onInitComplete) override;
     bool IsLoggedIn() const override { return loggedIn_; }
@@ -63,10 +72,21 @@ public:
                     std::function<void(const FacebookGraphResult&)> done) override;
 
 private:
+    using LoginDone = std::function<void(const std::optional<FacebookLoginResult>&)>;
+    void Answer(FacebookLoginResult result, LoginDone done);
+
     DeferredAnswers answers_;
+    SignInAsk ask_;
+    SignInIssue issue_;
     std::optional<User> user_;
+    bool simulated_ = false;
     std::vector<std::string> granted_;
     bool loggedIn_ = false;
+    bool loggingIn_ = false;  // one login at a time
 };
+
+// The fields a "/me" graph query asks for ("/me?fields=id,name,email"); {"id", "name"} when it
+// names none, as Facebook answers. Nothing for any other query.
+std::optional<std::vector<std::string>> GraphMeFields(const std::string& query);
 
 }  // namespace eng

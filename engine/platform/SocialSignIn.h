@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/DeferredAnswers.h"
+#include "engine/platform/DesktopSignIn.h"
 
 namespace eng {
 
@@ -33,17 +34,27 @@ public:
     virtual std::string UserEmail() const = 0;
 };
 
-// No Google Play Games on the desktop: sign-in answers false unless an account is simulated.
+// Google Play Games on the desktop. The first sign-in asks the player who they are (SetAsk: the
+// game's dialog) and has the identity provider (SetIssue: the game's back-end) issue a server
+// auth code for that player; later sign-ins of the run ask no more and fetch a fresh code, as
+// the real sign-in stays signed in. A cancelled question, a provider that issues nothing, or no
+// way to ask answers false. A test may simulate the player instead: nobody is asked, and the
+// simulated code is handed out as it is.
+//   DesktopSocialSignIn google(&scene.mainThread());
+//   google.SetAsk(...); google.SetIssue(...);
+//   google.Authenticate([](bool ok) { ... });
 class DesktopSocialSignIn : public SocialSignIn {
 public:
     struct Account {
         std::string displayName;
         std::string email;
-        std::string serverAuthCode;
+        std::string serverAuthCode;  // a secret
     };
 
     explicit DesktopSocialSignIn(MainThreadQueue* queue = nullptr) : answers_(queue) {}
     void SimulateAccount(Account account);
+    void SetAsk(SignInAsk ask) { ask_ = std::move(ask); }
+    void SetIssue(SignInIssue issue) { issue_ = std::move(issue); }
 
     void Initialize(const PlayGamesConfig& config) override;
     void SetDebugLogging(bool on) override { debugLogging_ = on; }
@@ -55,11 +66,19 @@ public:
     std::string UserEmail() const override;
 
 private:
+    // The player is known: get a code for them (or take the simulated one).
+    void SignIn(const SignInAnswer& who, std::function<void(bool)> done);
+    void Finish(bool success, std::function<void(bool)> done);
+
     DeferredAnswers answers_;
     PlayGamesConfig config_;
-    std::optional<Account> account_;
+    SignInAsk ask_;
+    SignInIssue issue_;
+    std::optional<Account> account_;  // the signed-in (or simulated) player
+    bool simulated_ = false;
     bool debugLogging_ = false;
     bool authenticated_ = false;
+    bool signingIn_ = false;  // one sign-in at a time
 };
 
 }  // namespace eng

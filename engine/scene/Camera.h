@@ -10,6 +10,8 @@ namespace eng {
 class Camera : public Component {
 public:
     CW_CLONEABLE(Camera)
+    CW_SCENE_LISTED(Camera)
+    Camera() { JoinSceneList(SceneListId()); }
 
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;

@@ -1,5 +1,9 @@
 #include "engine/scene/Component.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
@@ -8,6 +12,16 @@
 namespace eng {
 
 Component::~Component() = default;
+
+SceneListId NewSceneListId() {
+    static std::atomic<SceneListId> next{0};
+    const SceneListId id = next.fetch_add(1);
+    if (id >= kMaxSceneLists) {
+        std::fprintf(stderr, "NewSceneListId: more than %u listed component kinds\n", static_cast<unsigned>(kMaxSceneLists));
+        std::abort();
+    }
+    return id;
+}
 
 Scene& Component::scene() const { return *object_->scene(); }
 
@@ -22,6 +36,7 @@ void Component::SetEnabled(bool e) {
     enabled_ = e;
     if (!object_ || object_->IsTemplate() || !object_->scene()) return;
     Scene* s = object_->scene();
+    s->Relist(this);
     if (s->IsLoading() || !object_->activeInHierarchy()) return;
     if (e) {
         s->WakeComponent(this);

@@ -4,7 +4,16 @@
 // component becomes active and enabled, or stops being so), Start (once, before its first
 // Update), Update and LateUpdate (every frame while active and enabled), OnDestroy.
 // Physics reports contacts and triggers of the object's colliders.
+//
+// The scene steps only what needs it: a component whose type leaves Update (or LateUpdate)
+// as it is here leaves the scene's per-frame list after its first call. A kind of component
+// that a system reads every frame (animators, audio sources, canvases, renderers) declares
+// CW_SCENE_LISTED and joins its list in its constructor, so the scene keeps its active,
+// enabled members in creation order and the system never scans the scene:
+//   class Animator : public Component { public: CW_SCENE_LISTED(Animator) Animator() { JoinSceneList(SceneListId()); } };
+//   for (Animator* a : scene.FindAllOfType<Animator>()) ...   // reads the list
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -23,11 +32,18 @@ class Collider;
 struct Collision;
 struct Time;
 
+// A scene list of one kind of component; see CW_SCENE_LISTED.
+using SceneListId = uint32_t;
+inline constexpr SceneListId kMaxSceneLists = 24;
+// A new id for each listed kind (at most kMaxSceneLists; more is a programming fault and aborts).
+SceneListId NewSceneListId();
+
 class Component : public std::enable_shared_from_this<Component> {
 public:
     Component() = default;
     // Copies configuration only; the copy is not attached to anything yet.
-    Component(const Component& other) : std::enable_shared_from_this<Component>(), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : std::enable_shared_from_this<Component>(), enabled_(other.enabled_), kinds_(other.kinds_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -56,8 +72,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults do nothing and tell the scene so: it stops calling them (so an override never
+    // calls these).
+    virtual void Update() { noUpdate_ = true; }
+    virtual void LateUpdate() { noLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -70,9 +88,15 @@ public:
 
     std::shared_ptr<Component> SelfPtr() { return shared_from_this(); }
 
+protected:
+    // In every constructor of a listed kind (copies keep what the original joined).
+    void JoinSceneList(SceneListId id) { kinds_ |= uint32_t{1} << (id + kFirstKindBit); }
+
 private:
     friend class Object;
     friend class Scene;
+
+    static constexpr SceneListId kFirstKindBit = 3;  // bits 0-2: the scene's start, update and late lists
 
     Object* object_ = nullptr;
     bool enabled_ = true;
@@ -80,8 +104,21 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;
+    bool registered_ = false;    // in the scene's creation-order list
+    bool noUpdate_ = false;      // its type has no Update of its own
+    bool noLateUpdate_ = false;  // nor LateUpdate
+    uint32_t kinds_ = 0;         // the listed kinds it belongs to (bits from kFirstKindBit)
+    uint32_t listedIn_ = 0;      // the scene lists that hold it now
     size_t order_ = 0;  // creation order in the scene
 };
+
+// Declares a kind of component the scene lists while active and enabled (see above).
+#define CW_SCENE_LISTED(Type)                                                    \
+    using SceneListed = Type;                                                    \
+    static ::eng::SceneListId SceneListId() {                                    \
+        static const ::eng::SceneListId id = ::eng::NewSceneListId();            \
+        return id;                                                               \
+    }
 
 // Declares Clone() for a component that is copied with its templates.
 #define CW_CLONEABLE(Type)                                                       \

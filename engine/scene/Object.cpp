@@ -1,6 +1,7 @@
 #include "engine/scene/Object.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -52,12 +53,13 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     } else {
         (template_ ? scene_->templates_ : scene_->roots_).push_back(self);
     }
+    MarkSubtreeStale();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1.0f);
-        localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                              ps.z != 0 ? ws.z / ps.z : ws.z);
+        SetLocalScale(Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                              ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     if (!template_) UpdateActiveInHierarchy(ParentActiveInHierarchy());
 }
@@ -117,43 +119,60 @@ Object* Object::root() {
     return o;
 }
 
+void Object::MarkSubtreeStale() {
+    worldStale_ = true;
+    matrixStale_ = true;
+    for (auto& ch : children_) ch->Moved();
+}
+
+void Object::RefreshWorld() const {
+    if (!worldStale_) return;
+    if (parent_) {
+        parent_->RefreshWorld();
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+}
+
 Matrix4 Object::LocalToWorld() const {
-    Matrix4 m = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->LocalToWorld() * m : m;
+    if (matrixStale_) {
+        Matrix4 m = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * m : m;
+        matrixStale_ = false;
+    }
+    return localToWorld_;
 }
 
 Matrix4 Object::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 
 Vector3 Object::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    RefreshWorld();
+    return worldPosition_;
 }
 
 Quaternion Object::rotation() const {
-    if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
+    RefreshWorld();
+    return worldRotation_;
 }
 
 Vector3 Object::lossyScale() const {
-    if (!parent_) return localScale_;
-    return parent_->lossyScale() * localScale_;
+    RefreshWorld();
+    return worldScale_;
 }
 
 void Object::SetPosition(const Vector3& worldPos) {
-    if (!parent_) {
-        localPosition_ = worldPos;
-        return;
-    }
-    localPosition_ = parent_->InverseTransformPoint(worldPos);
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(worldPos) : worldPos);
 }
 
 void Object::SetRotation(const Quaternion& worldRot) {
-    if (!parent_) {
-        localRotation_ = worldRot;
-        return;
-    }
-    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+    SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRot) : worldRot);
 }
 
 void Object::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -163,7 +182,11 @@ void Object::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
 
 Vector3 Object::TransformPoint(const Vector3& local) const {
     Vector3 p = localRotation_ * (local * localScale_) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    if (!parent_) return p;
+    // A point that lands on this object's own origin (a collider's zero centre) goes on up the
+    // parents exactly as the object's position did: the cached one is that very value.
+    if (std::memcmp(&p, &localPosition_, sizeof p) == 0) return position();
+    return parent_->TransformPoint(p);
 }
 
 Vector3 Object::InverseTransformPoint(const Vector3& world) const {
@@ -179,7 +202,7 @@ Vector3 Object::right() const { return rotation() * Vector3(1, 0, 0); }
 Vector3 Object::up() const { return rotation() * Vector3(0, 1, 0); }
 
 void Object::Rotate(const Vector3& eulerDegrees) {
-    localRotation_ = glm::normalize(localRotation_ * EulerDegrees(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
+    SetLocalRotation(glm::normalize(localRotation_ * EulerDegrees(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z)));
 }
 
 void Object::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {

@@ -1,6 +1,10 @@
 #pragma once
 // A scene object: name, tag, layer, own active flag, parent and ordered children,
 // a transform (local position, rotation, scale) and components.
+//
+// World position, rotation, scale and matrix are kept until the object or one of its
+// ancestors moves (or the parent changes); they are worked out exactly as a walk up the
+// parents would, so a cached value is the very same number. Main thread only.
 
 #include <memory>
 #include <string>
@@ -61,9 +65,18 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Moved();
+    }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        Moved();
+    }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Moved();
+    }
 
     Vector3 position() const;
     Quaternion rotation() const;
@@ -145,6 +158,14 @@ private:
     void Attach(std::shared_ptr<Component> c);
     void UpdateActiveInHierarchy(bool parentActive);
     bool ParentActiveInHierarchy() const;
+    // The world values of this object and every descendant are out of date. A clean object's
+    // parent is always clean, so a subtree whose root is already stale is stale throughout.
+    void Moved() {
+        if (worldStale_ && matrixStale_) return;
+        MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    void RefreshWorld() const;
 
     Scene* scene_;
     std::string name_;
@@ -161,6 +182,13 @@ private:
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_ = kIdentityRotation;
     Vector3 localScale_{1.0f};
+
+    mutable bool worldStale_ = true;   // worldPosition_, worldRotation_, worldScale_
+    mutable bool matrixStale_ = true;  // localToWorld_
+    mutable Vector3 worldPosition_{0.0f};
+    mutable Quaternion worldRotation_ = kIdentityRotation;
+    mutable Vector3 worldScale_{1.0f};
+    mutable Matrix4 localToWorld_{1.0f};
 };
 
 }  // namespace eng

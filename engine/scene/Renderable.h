@@ -3,9 +3,8 @@
 // colour, batches of one mesh repeated many times (stands, lights, chairs), short particle
 // bursts, the scene's lights, and debug overlays. Pure data; the headless game ignores it.
 //
-// Every drawable joins its scene's RenderList while it is active and enabled, so the front end
-// never scans the scene for them:
-//   for (const eng::MeshRenderer* r : eng::RenderList::Of(scene).meshes) ...
+// Every drawable kind is scene-listed (see Component.h), so the front end never scans the scene:
+//   for (const eng::MeshRenderer* r : scene.FindAllOfType<eng::MeshRenderer>()) ...
 
 #include <cstdint>
 #include <string>
@@ -26,46 +25,11 @@ struct Material {
     bool additive = false;  // adds its colour to what is behind (glows, glares); drawn after the rest
 };
 
-class Light;
-class MeshBatch;
-class MeshRenderer;
-class ParticleBurst;
-
-// Where a drawable keeps its place in the list; a copy (of a template) starts outside it.
-class RenderListSlot {
-public:
-    RenderListSlot() = default;
-    RenderListSlot(const RenderListSlot&) {}
-    RenderListSlot& operator=(const RenderListSlot&) { return *this; }
-
-private:
-    friend class RenderList;
-    const Scene* scene_ = nullptr;
-    size_t index_ = 0;
-};
-
-// The drawables of one scene that are active and enabled, in no particular order. Main thread.
-class RenderList {
-public:
-    std::vector<MeshRenderer*> meshes;
-    std::vector<MeshBatch*> batches;
-    std::vector<ParticleBurst*> bursts;
-    std::vector<Light*> lights;
-
-    // The list of a scene (empty when nothing of it was ever drawable).
-    static const RenderList& Of(const Scene& scene);
-
-    // For the drawables themselves (OnEnable / OnDisable).
-    template <typename T>
-    static void Add(std::vector<T*> RenderList::*list, T* item);
-    template <typename T>
-    static void Remove(std::vector<T*> RenderList::*list, T* item);
-};
-
 class MeshRenderer : public Component {
 public:
     CW_CLONEABLE(MeshRenderer)
-    ~MeshRenderer() override;
+    CW_SCENE_LISTED(MeshRenderer)
+    MeshRenderer() { JoinSceneList(SceneListId()); }
 
     PrimitiveShape shape = PrimitiveShape::Box;
     std::string meshName;   // for PrimitiveShape::Mesh: a named low-poly shape of the front end
@@ -82,13 +46,6 @@ public:
     // drawn (the crowd's flat cut-outs). Only the picture turns; the object does not, so the
     // headless game pays nothing for it.
     bool faceCamera = false;
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    friend class RenderList;
-    RenderListSlot slot_;
 };
 
 // One mesh drawn many times at fixed places under its object: the stands' chairs, a runway's
@@ -101,7 +58,8 @@ struct BatchInstance {
 class MeshBatch : public Component {
 public:
     CW_CLONEABLE(MeshBatch)
-    ~MeshBatch() override;
+    CW_SCENE_LISTED(MeshBatch)
+    MeshBatch() { JoinSceneList(SceneListId()); }
 
     PrimitiveShape shape = PrimitiveShape::Box;
     std::string meshName;  // for PrimitiveShape::Mesh
@@ -113,12 +71,6 @@ public:
     // Appends a copy at a position, turned about the vertical axis, of a size.
     void Add(const Vector3& position, const Vector3& size, const Vector4& color, float yawDegrees = 0.0f);
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    friend class RenderList;
-    RenderListSlot slot_;
 };
 
 // A short burst of particles from its object's position, worked out by the front end from the
@@ -127,7 +79,8 @@ private:
 class ParticleBurst : public Component {
 public:
     CW_CLONEABLE(ParticleBurst)
-    ~ParticleBurst() override;
+    CW_SCENE_LISTED(ParticleBurst)
+    ParticleBurst() { JoinSceneList(SceneListId()); }
 
     enum class Look { Sparkle, Confetti, Glare, Droplet, Spark };
     Look look = Look::Sparkle;
@@ -153,11 +106,8 @@ public:
     void Restart();
 
     void OnEnable() override;
-    void OnDisable() override;
 
 private:
-    friend class RenderList;
-    RenderListSlot slot_;
     static constexpr double kNever = -1e9;  // an age beyond any lifetime
     double startTime_ = 0.0;
     bool restarted_ = false;
@@ -166,7 +116,8 @@ private:
 class Light : public Component {
 public:
     CW_CLONEABLE(Light)
-    ~Light() override;
+    CW_SCENE_LISTED(Light)
+    Light() { JoinSceneList(SceneListId()); }
 
     enum class Kind { Directional, Point };
     Kind kind = Kind::Directional;
@@ -175,12 +126,6 @@ public:
     float range = 10.0f;
     bool shadows = true;
 
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    friend class RenderList;
-    RenderListSlot slot_;
 };
 
 // Lines a debug overlay draws over the picture (world space).

@@ -152,12 +152,88 @@ Object& Scene::Instantiate(const Object& original, Object* parent) {
 void Scene::Register(Component* c) {
     c->order_ = components_.size();
     components_.push_back(c);
+    c->registered_ = true;
+    Relist(c);
 }
 
 void Scene::Unregister(Component* c) {
+    Unlist(c);
+    c->registered_ = false;
     if (c->order_ < components_.size() && components_[c->order_] == c) {
         components_[c->order_] = nullptr;
         dirtyComponents_ = true;
+    }
+}
+
+void Scene::ComponentList::Insert(Component* c) {
+    auto at = std::lower_bound(items.begin(), items.end(), c, [](const Component* a, const Component* b) {
+        return a->order_ < b->order_;
+    });
+    items.insert(at, c);
+    ++version;
+}
+
+void Scene::ComponentList::Erase(Component* c) {
+    auto at = std::lower_bound(items.begin(), items.end(), c, [](const Component* a, const Component* b) {
+        return a->order_ < b->order_;
+    });
+    if (at != items.end() && *at == c) {
+        items.erase(at);
+        ++version;
+    }
+}
+
+void Scene::Relist(Component* c) {
+    const Object* o = c->object_;
+    uint32_t want = 0;
+    if (c->registered_ && c->enabled_ && !c->destroyed_ && o && o->activeInHierarchy_ && !o->template_) {
+        want = c->kinds_;
+        if (!c->started_) {
+            want |= 1u << kStartList;
+        } else {
+            if (!c->noUpdate_) want |= 1u << kUpdateList;
+            if (!c->noLateUpdate_) want |= 1u << kLateList;
+        }
+    }
+    for (uint32_t change = want ^ c->listedIn_; change != 0; change &= change - 1) {
+        const uint32_t bit = static_cast<uint32_t>(__builtin_ctz(change));
+        if (want & (1u << bit))
+            lists_[bit].Insert(c);
+        else
+            lists_[bit].Erase(c);
+    }
+    c->listedIn_ = want;
+}
+
+void Scene::Unlist(Component* c) {
+    for (uint32_t in = c->listedIn_; in != 0; in &= in - 1) lists_[__builtin_ctz(in)].Erase(c);
+    c->listedIn_ = 0;
+}
+
+template <typename Fn>
+void Scene::Walk(ComponentList& list, size_t limit, Fn fn) {
+    size_t i = 0;
+    uint64_t seen = list.version;
+    bool visited = false;
+    size_t last = 0;
+    for (;;) {
+        if (list.version != seen) {
+            // fn changed the list: go on after the last one visited.
+            seen = list.version;
+            i = visited ? static_cast<size_t>(std::upper_bound(list.items.begin(), list.items.end(), last,
+                                                                [](size_t order, const Component* c) {
+                                                                    return order < c->order_;
+                                                                }) -
+                                               list.items.begin())
+                        : 0;
+        }
+        if (i >= list.items.size()) return;
+        Component* c = list.items[i];
+        if (c->order_ >= limit) return;  // created during this frame: from the next one on
+        last = c->order_;
+        visited = true;
+        ++i;
+        fn(c);
     }
 }
 
@@ -190,7 +266,9 @@ void Scene::SetComponentActive(Component* c, bool nowActive) {
 }
 
 void Scene::OnObjectActiveChanged(Object* o, bool nowActive) {
-    if (loading_ || o->template_) return;
+    if (o->template_) return;
+    for (auto& c : o->components_) Relist(c.get());
+    if (loading_) return;
     auto comps = o->components_;
     for (auto& c : comps) SetComponentActive(c.get(), nowActive);
 }
@@ -224,6 +302,7 @@ void Scene::FinalizeComponent(Component* c) {
     }
     routines_.StopAll(c);
     c->destroyed_ = true;
+    Relist(c);
     if (c->awoken_) c->OnDestroy();
     Unregister(c);
 }
@@ -246,6 +325,7 @@ void Scene::DestroyNow(Object* obj) {
     auto& list = obj->parent_ ? obj->parent_->children_ : (obj->template_ ? templates_ : roots_);
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
     obj->parent_ = nullptr;
+    obj->MarkSubtreeStale();
 }
 
 void Scene::ProcessDestroyQueue() {
@@ -333,24 +413,31 @@ void Scene::Step(float realDeltaSeconds) {
     mainThread_.Drain();
     RunPhase(FramePhase::Input);
 
+    // Components created from here on wait for the next frame.
     const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && c->isActiveAndEnabled()) {
+    Walk(lists_[kStartList], n, [this](Component* c) {
+        if (!c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            Relist(c);
             c->Start();
         }
-    }
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled() && !c->object_->destroyed_) c->Update();
-    }
+    });
+    Walk(lists_[kUpdateList], n, [this](Component* c) {
+        if (c->noUpdate_) {
+            Relist(c);  // its type has no Update
+            return;
+        }
+        if (c->started_ && c->isActiveAndEnabled() && !c->object_->destroyed_) c->Update();
+    });
     routines_.ResumeFrame(time_.time);
     RunPhase(FramePhase::Physics);
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled() && !c->object_->destroyed_) c->LateUpdate();
-    }
+    Walk(lists_[kLateList], n, [this](Component* c) {
+        if (c->noLateUpdate_) {
+            Relist(c);
+            return;
+        }
+        if (c->started_ && c->isActiveAndEnabled() && !c->object_->destroyed_) c->LateUpdate();
+    });
     RunPhase(FramePhase::Animation);
     RunPhase(FramePhase::Audio);
     routines_.ResumeEndOfFrame();

@@ -5,11 +5,17 @@
 // Frame order (Step): time -> main-thread callbacks -> input systems -> Start of new
 // components -> Update -> routines -> physics systems -> LateUpdate -> animation systems ->
 // end-of-frame routines -> destruction.
+//
+// Start, Update and LateUpdate walk lists the scene keeps as components are created, enabled,
+// disabled and destroyed (in creation order), never the whole scene; so do FindAllOfType and
+// FindFirstOfType for the kinds that declare CW_SCENE_LISTED (see Component.h).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/MainThreadQueue.h"
@@ -63,19 +69,22 @@ public:
     // The same, active or not.
     Object* FindIncludingInactive(std::string_view name) const;
     std::vector<Object*> FindAllWithTag(std::string_view tag) const;  // active objects
+    // Active and enabled components of a type, in creation order.
     template <typename T>
     T* FindFirstOfType() const {
-        for (Component* c : components_)
+        const bool listed = kListed<T>;
+        for (Component* c : Candidates<T>(false))
             if (c && !c->destroyed_ && c->isActiveAndEnabled())
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                if (T* t = Cast<T>(c, listed)) return t;
         return nullptr;
     }
     template <typename T>
     std::vector<T*> FindAllOfType(bool includeInactive = false) const {
+        const bool listed = kListed<T> && !includeInactive;
         std::vector<T*> out;
-        for (Component* c : components_)
+        for (Component* c : Candidates<T>(includeInactive))
             if (c && !c->destroyed_ && (includeInactive || c->isActiveAndEnabled()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (T* t = Cast<T>(c, listed)) out.push_back(t);
         return out;
     }
     const std::vector<std::shared_ptr<Object>>& roots() const { return roots_; }
@@ -94,6 +103,41 @@ private:
     friend class Object;
     friend class Component;
 
+    // Components by creation order, with a count of changes so a walk can go on after one.
+    struct ComponentList {
+        std::vector<Component*> items;
+        uint64_t version = 0;
+        void Insert(Component* c);
+        void Erase(Component* c);
+    };
+    static constexpr uint32_t kStartList = 0, kUpdateList = 1, kLateList = 2;
+
+    template <typename T>
+    static constexpr bool kListed = requires { typename T::SceneListed; };
+    template <typename T>
+    const std::vector<Component*>& Candidates(bool includeInactive) const {
+        if constexpr (kListed<T>) {
+            if (!includeInactive) return lists_[Component::kFirstKindBit + T::SceneListId()].items;
+        }
+        return components_;
+    }
+    // fromList: c comes from T's own list, so it is a T when T is the listed kind itself.
+    template <typename T>
+    static T* Cast(Component* c, bool fromList) {
+        if constexpr (kListed<T>) {
+            if constexpr (std::is_same_v<typename T::SceneListed, T>)
+                if (fromList) return static_cast<T*>(c);
+        }
+        return dynamic_cast<T*>(c);
+    }
+    // Puts c into exactly the lists its state calls for.
+    void Relist(Component* c);
+    void Unlist(Component* c);
+    // Calls fn for each member of list created before limit, in creation order, also when fn
+    // changes the list.
+    template <typename Fn>
+    void Walk(ComponentList& list, size_t limit, Fn fn);
+
     void Register(Component* c);
     void Unregister(Component* c);
     void WakeComponent(Component* c);      // Awake (once) + OnEnable when active and enabled
@@ -108,6 +152,7 @@ private:
     std::vector<std::shared_ptr<Object>> roots_;
     std::vector<std::shared_ptr<Object>> templates_;
     std::vector<Component*> components_;  // creation order; nulls compacted at end of frame
+    ComponentList lists_[Component::kFirstKindBit + kMaxSceneLists];
     std::vector<std::weak_ptr<Object>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> destroyComponentQueue_;
     std::vector<SceneSystem*> systems_;

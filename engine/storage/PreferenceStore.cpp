@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrivateFile.h"
 #include "engine/core/Text.h"
 
 namespace fs = std::filesystem;
@@ -139,6 +140,13 @@ PreferenceStore::~PreferenceStore() {
 }
 
 PreferenceStore::OpenResult PreferenceStore::Connect(const std::string& target, std::string& why) {
+    // The save is the player's own: 0600, and SQLite gives its companion files the same mode.
+    if (target != ":memory:") {
+        auto problem = MakePrivateFile(target);
+        for (const char* suffix : kCompanions)
+            if (!problem) problem = MakePrivateIfPresent(target + suffix);
+        if (problem) Log::Warning(Cat("Preference store ", target, ": access cannot be limited to its owner (", *problem, ")"));
+    }
     int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -170,8 +178,15 @@ PreferenceStore::OpenResult PreferenceStore::Connect(const std::string& target, 
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
 
-    // A table of the same name but another shape is not ours to write into.
+    // A table of the same name but another shape is not ours to write into (nor is the file).
     if (!Prepare()) {
+        why = sqlite3_errmsg(db_);
+        return OpenResult::Unreadable;
+    }
+    rc = sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS queued_texts (id INTEGER PRIMARY KEY, text TEXT NOT NULL)",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (!PrepareQueue()) {
         why = sqlite3_errmsg(db_);
         return OpenResult::Unreadable;
     }
@@ -196,13 +211,14 @@ PreferenceStore::OpenResult PreferenceStore::Connect(const std::string& target, 
 }
 
 void PreferenceStore::Disconnect() {
-    for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_}) {
+    for (sqlite3_stmt** s : {&upsert_, &delete_, &deleteAll_, &queueInsert_, &queueUpdate_, &queueDelete_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     values_.clear();
+    queued_.clear();
 }
 
 bool PreferenceStore::Prepare() {
@@ -212,6 +228,15 @@ bool PreferenceStore::Prepare() {
     return prep("INSERT OR REPLACE INTO preferences (key, value) VALUES (?1, ?2)", &upsert_) &&
            prep("DELETE FROM preferences WHERE key = ?1", &delete_) &&
            prep("DELETE FROM preferences", &deleteAll_);
+}
+
+bool PreferenceStore::PrepareQueue() {
+    auto prep = [&](const char* sql, sqlite3_stmt** out) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK;
+    };
+    return prep("INSERT INTO queued_texts (id, text) VALUES (?1, ?2)", &queueInsert_) &&
+           prep("UPDATE queued_texts SET text = ?2 WHERE id = ?1", &queueUpdate_) &&
+           prep("DELETE FROM queued_texts WHERE id = ?1", &queueDelete_);
 }
 
 bool PreferenceStore::LoadAll(std::string& why) {
@@ -242,6 +267,23 @@ bool PreferenceStore::LoadAll(std::string& why) {
             default: break;
         }
         Log::Warning(Cat("Preference store: value of \"", key, "\" is neither a 32-bit integer nor a text; ignored"));
+    }
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+
+    Statement queue(db_, "SELECT id, text FROM queued_texts ORDER BY id");
+    if (queue.rc() != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    while ((rc = sqlite3_step(queue.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = queue.get();
+        const int64_t id = sqlite3_column_int64(s, 0);
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        queued_[id] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+        if (id >= nextQueuedId_) nextQueuedId_ = id + 1;
     }
     if (rc != SQLITE_DONE) {
         why = sqlite3_errmsg(db_);
@@ -335,10 +377,51 @@ bool PreferenceStore::DeleteAll() {
     return true;
 }
 
+int64_t PreferenceStore::AddQueued(std::string_view text) {
+    if (!CheckWrite("(queue)", text.size())) return 0;
+    const int64_t id = nextQueuedId_;
+    sqlite3_bind_int64(queueInsert_, 1, id);
+    BindText(queueInsert_, 2, text);
+    if (!Write(queueInsert_, "adding to the queue")) return 0;
+    // Ids only grow, also past a rolled-back batch, so a late answer never meets a reused id.
+    ++nextQueuedId_;
+    queued_[id] = std::string(text);
+    return id;
+}
+
+bool PreferenceStore::ReplaceQueued(int64_t id, std::string_view text) {
+    if (!CheckWrite("(queue)", text.size())) return false;
+    auto it = queued_.find(id);
+    if (it == queued_.end()) return true;
+    sqlite3_bind_int64(queueUpdate_, 1, id);
+    BindText(queueUpdate_, 2, text);
+    if (!Write(queueUpdate_, "changing a queue entry")) return false;
+    it->second = std::string(text);
+    return true;
+}
+
+bool PreferenceStore::RemoveQueued(int64_t id) {
+    if (!CheckWrite("(queue)", 0)) return false;
+    auto it = queued_.find(id);
+    if (it == queued_.end()) return true;
+    sqlite3_bind_int64(queueDelete_, 1, id);
+    if (!Write(queueDelete_, "removing a queue entry")) return false;
+    queued_.erase(it);
+    return true;
+}
+
+std::vector<PreferenceStore::QueuedText> PreferenceStore::Queued() const {
+    std::vector<QueuedText> out;
+    out.reserve(queued_.size());
+    for (const auto& [id, text] : queued_) out.push_back({id, text});
+    return out;
+}
+
 void PreferenceStore::BeginBatch() {
     if (batchDepth_++ > 0) return;
     batchFailed_ = false;
     batchSnapshot_ = values_;
+    batchQueueSnapshot_ = queued_;
     if (!db_ || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (db_) LogDbError("starting a batch");
         batchFailed_ = true;
@@ -360,6 +443,7 @@ bool PreferenceStore::End(bool commit) {
     if (!batchFailed_) {
         if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
             batchSnapshot_.clear();
+            batchQueueSnapshot_.clear();
             return true;
         }
         LogDbError("committing a batch");
@@ -368,6 +452,8 @@ bool PreferenceStore::End(bool commit) {
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     values_ = std::move(batchSnapshot_);
     batchSnapshot_.clear();
+    queued_ = std::move(batchQueueSnapshot_);
+    batchQueueSnapshot_.clear();
     if (commit) Log::Error(Cat("Preference store: batch not saved, every value of it was rolled back"));
     return false;
 }

@@ -7,6 +7,9 @@
 // process killed at any instant leaves either all of a batch or none of it. A batch in which
 // any write failed commits nothing.
 //
+// Beside the values the store keeps a queue of texts (work that must outlive the run, such as
+// writes still owed to a server), in the same file and the same batches, in the order added.
+//
 // Values are also kept in memory, so reads never touch the disk. Main thread only.
 
 #include <cstdint>
@@ -61,6 +64,21 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // --- The queue ---
+    struct QueuedText {
+        int64_t id = 0;  // above every id handed out before in this run, and every stored one
+        std::string text;
+    };
+    // The new entry's id, or 0 (after an error line) when it could not be stored.
+    int64_t AddQueued(std::string_view text);
+    // False (after an error line) when the write failed; an id that is not queued is no error.
+    bool ReplaceQueued(int64_t id, std::string_view text);
+    bool RemoveQueued(int64_t id);
+    bool HasQueued(int64_t id) const { return queued_.count(id) != 0; }
+    // Every entry, oldest first.
+    std::vector<QueuedText> Queued() const;
+    size_t QueuedCount() const { return queued_.size(); }
+
     // Batches nest: only the outermost CommitBatch writes. CommitBatch returns false, and the
     // store is as before the batch, when any write inside failed or the commit itself failed.
     // RollbackBatch abandons the whole batch (the outermost end then rolls back).
@@ -93,6 +111,7 @@ private:
     OpenResult Connect(const std::string& target, std::string& why);
     void Disconnect();
     bool Prepare();
+    bool PrepareQueue();
     bool LoadAll(std::string& why);
 
     bool CheckWrite(std::string_view key, size_t valueBytes);
@@ -107,11 +126,17 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
+    sqlite3_stmt* queueInsert_ = nullptr;
+    sqlite3_stmt* queueUpdate_ = nullptr;
+    sqlite3_stmt* queueDelete_ = nullptr;
 
     Values values_;
+    std::map<int64_t, std::string> queued_;
+    int64_t nextQueuedId_ = 1;
     int batchDepth_ = 0;
     bool batchFailed_ = false;
     Values batchSnapshot_;
+    std::map<int64_t, std::string> batchQueueSnapshot_;
 };
 
 }  // namespace eng

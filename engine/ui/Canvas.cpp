@@ -45,13 +45,32 @@ const char* ToString(ScaleMode mode) {
     return "Unknown";
 }
 
+const char* ToString(ScreenMatchMode mode) {
+    switch (mode) {
+        case ScreenMatchMode::MatchWidthOrHeight: return "MatchWidthOrHeight";
+        case ScreenMatchMode::Expand: return "Expand";
+        case ScreenMatchMode::Shrink: return "Shrink";
+    }
+    return "Unknown";
+}
+
 float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     if (!(screen.x > 0 && screen.y > 0 && referenceResolution.x > 0 && referenceResolution.y > 0)) return 1.0f;
-    const float match = Clamp01(matchWidthOrHeight);
-    const float logWidth = std::log2(screen.x / referenceResolution.x);
-    const float logHeight = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    float factor = 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        factor = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    } else if (screenMatchMode == ScreenMatchMode::Shrink) {
+        factor = std::max(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
+    } else {
+        const float match = Clamp01(matchWidthOrHeight);
+        const float logWidth = std::log2(screen.x / referenceResolution.x);
+        const float logHeight = std::log2(screen.y / referenceResolution.y);
+        factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+    }
+    if (minCanvasSize.x > 0.0f) factor = std::min(factor, screen.x / minCanvasSize.x);
+    if (minCanvasSize.y > 0.0f) factor = std::min(factor, screen.y / minCanvasSize.y);
+    return factor;
 }
 
 namespace {

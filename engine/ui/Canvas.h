@@ -19,6 +19,8 @@ class Scene;
 class Canvas : public Component {
 public:
     CW_CLONEABLE(Canvas)
+    CW_SCENE_LISTED(Canvas)
+    Canvas() { JoinSceneList(SceneListId()); }
     // Screen size used when the scene has no Input.
     static constexpr float kFallbackWidth = 1080.0f, kFallbackHeight = 1920.0f;
 
@@ -37,6 +39,11 @@ public:
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 const char* ToString(ScaleMode mode);
+// How ScaleWithScreenSize meets a screen of another shape than the reference: by the match
+// factor, or by Expand (the whole reference fits: the canvas grows on the longer axis) or Shrink
+// (the reference covers the screen: the canvas is cut on the shorter axis).
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+const char* ToString(ScreenMatchMode mode);
 
 class CanvasScaler : public Component {
 public:
@@ -46,9 +53,16 @@ public:
     float scaleFactor = 1.0f;                   // ConstantPixelSize
     Vector2 referenceResolution{800.0f, 600.0f};  // ScaleWithScreenSize
     float matchWidthOrHeight = 0.0f;            // 0 width, 1 height; clamped to [0, 1] when used
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    // ScaleWithScreenSize: above 0 on an axis, the canvas is at least that many units there; the
+    // factor goes down to make room. A landscape window so keeps a phone column's height (with
+    // the reference 1080 x 1920 and a match of 0.5 it would be 1080 units tall) without shrinking
+    // everything to the whole reference as Expand does.
+    Vector2 minCanvasSize{0.0f};
 
     // ScaleWithScreenSize: 2 ^ lerp(log2(w / refW), log2(h / refH), match), so a match of
-    // 0.5 keeps the geometric mean of the two ratios. Bad sizes give 1.
+    // 0.5 keeps the geometric mean of the two ratios; Expand the smaller of the two ratios,
+    // Shrink the larger; then lowered to keep minCanvasSize. Bad sizes give 1.
     float ComputeScaleFactor(Vector2 screenSize) const;
 };
 

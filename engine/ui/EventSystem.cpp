@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
@@ -39,7 +40,10 @@ Object* HitTest(Object& o, const UiLayout& layout, Vector2 p) {
         if (child.IsDestroyed() || child.GetComponent<Canvas>()) continue;
         if (Object* hit = HitTest(child, ChildLayout(layout, child), p)) return hit;
     }
-    return HitsSelf(o, layout, p) ? &o : nullptr;
+    if (HitsSelf(o, layout, p)) return &o;
+    // A modal screen takes whatever its own parts do not, so nothing behind it is reached.
+    if (const Modal* modal = o.GetComponent<Modal>(); modal && modal->enabled()) return &o;
+    return nullptr;
 }
 
 template <typename T>
@@ -135,6 +139,7 @@ void EventSystem::Dispatch(const Touch& t) {
         e.pressPosition = t.position;
         if (Component* press = FindUp<PointerClickTarget>(hit)) ptr->press = Ref<Component>(press);
         if (Component* drag = FindUp<PointerDragTarget>(hit)) ptr->drag = Ref<Component>(drag);
+        navigation_.OnPointerDown(ptr->press.get());
         if (auto* press = Live<PointerClickTarget>(ptr->press)) press->OnPointerDown(e);
         return;
     }
@@ -217,6 +222,7 @@ void EventSystem::Step(Scene& scene, FramePhase phase) {
     }
     if (input_->mousePresent() && !mouseTouch) hover.push_back(input_->mousePosition());
     UpdateHover(hover);
+    navigation_.Step(scene, *input_);
 }
 
 }  // namespace eng

@@ -15,6 +15,9 @@
 // - Up: OnEndDrag if dragging; OnPointerUp; OnPointerClick if the pointer is still over the
 //   same press target. Cancelled touches end drags and presses without a click.
 // Hover (OnPointerEnter / OnPointerExit) follows touches and the mouse position.
+// Modals (Modal.h): an object with an enabled Modal takes every pointer that nothing inside it
+// or drawn above it takes, so what lies behind the topmost modal gets no pointer at all.
+// Keys: after the pointers, the navigator (Navigation.h) works the topmost modal's buttons.
 
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Navigation.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace eng {
@@ -49,6 +53,10 @@ public:
     // Whether the finger's current press or drag belongs to the UI (went down on it).
     bool IsPointerCaptured(int fingerId) const;
 
+    // Keyboard focus and navigation of menus.
+    FocusNavigator& navigation() { return navigation_; }
+    const FocusNavigator& navigation() const { return navigation_; }
+
     void Step(Scene& scene, FramePhase phase) override;
 
 private:
@@ -70,6 +78,7 @@ private:
     Input* input_;
     std::vector<Pointer> pointers_;
     std::vector<Ref<Component>> hovered_;
+    FocusNavigator navigation_;
 };
 
 }  // namespace eng

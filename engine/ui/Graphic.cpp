@@ -30,6 +30,14 @@ const char* ToString(HorizontalAlignment a) {
     return "Unknown";
 }
 
+const char* ToString(TextOverflow o) {
+    switch (o) {
+        case TextOverflow::Overflow: return "Overflow";
+        case TextOverflow::Shrink: return "Shrink";
+    }
+    return "Unknown";
+}
+
 const char* ToString(VerticalAlignment a) {
     switch (a) {
         case VerticalAlignment::Top: return "Top";

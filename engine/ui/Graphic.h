@@ -36,6 +36,12 @@ class Image : public Graphic {
 public:
     CW_CLONEABLE(Image)
 
+    // A plain image (no sprite, full fill) with a corner radius draws as a rounded rectangle;
+    // with an outline width too, as a rounded frame that wide (canvas units both; the radius is
+    // kept to half the shorter side). Sprites and partial fills ignore both.
+    float cornerRadius = 0.0f;
+    float outlineWidth = 0.0f;
+
     std::string sprite;              // sprite resource name; empty draws a plain rectangle
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;         // shown part, clamped to [0, 1] when used
@@ -48,6 +54,12 @@ public:
 };
 
 enum class HorizontalAlignment { Left, Center, Right };
+// What a label does with text larger than its rectangle: draw it anyway, or draw it smaller
+// (wrapped first when the label wraps) until it fits.
+enum class TextOverflow { Overflow, Shrink };
+const char* ToString(TextOverflow o);
+class TextMeasurer;
+struct TextFit;
 enum class VerticalAlignment { Top, Middle, Bottom };
 const char* ToString(HorizontalAlignment a);
 const char* ToString(VerticalAlignment a);
@@ -67,6 +79,8 @@ public:
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
     bool richText = true;
     bool wordWrap = true;
+    TextOverflow overflow = TextOverflow::Overflow;
+    float minFontScale = 0.5f;  // Shrink: the smallest share of fontSize it goes down to
     std::string spriteSet;  // the sprite set that <sprite> tags index
 
     TextStyle baseStyle() const;
@@ -76,6 +90,21 @@ public:
     std::string displayText() const { return PlainText(runs()); }
 
 private:
+    friend TextFit FitLabelText(const Label& label, Vector2 boxPixels, float pixelsPerUnit, TextMeasurer& measure);
+    // The scale FitLabelText chose last, and what it chose it for.
+    struct FitMemo {
+        std::string text;
+        TextStyle style;
+        Vector2 box{-1.0f};
+        float pixelsPerUnit = 0.0f;
+        const TextMeasurer* measurer = nullptr;
+        TextOverflow overflow = TextOverflow::Overflow;
+        float minFontScale = 0.0f;
+        bool wordWrap = false;
+        bool richText = false;
+        float scale = 1.0f;
+    };
+    mutable FitMemo fitMemo_;
     mutable std::vector<TextRun> runs_;
     mutable std::string cachedText_;
     mutable TextStyle cachedStyle_;

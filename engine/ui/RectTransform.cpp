@@ -69,7 +69,9 @@ void RectTransform::SetPivotScreenPosition(Vector2 screen) {
 UiLayout ChildLayout(const UiLayout& parent, const Object& child) {
     const RectTransform* rt = child.GetComponent<RectTransform>();
     if (!rt) return parent;
-    const Vector2 size = (rt->anchorMax - rt->anchorMin) * parent.rect.size() + rt->sizeDelta;
+    Vector2 size = (rt->anchorMax - rt->anchorMin) * parent.rect.size() + rt->sizeDelta;
+    if (rt->maxSize.x > 0.0f && size.x > rt->maxSize.x) size.x = rt->maxSize.x;
+    if (rt->maxSize.y > 0.0f && size.y > rt->maxSize.y) size.y = rt->maxSize.y;
     const Vector2 pivotPt = AnchorReference(*rt, parent.rect) + rt->anchoredPosition;
     UiLayout out;
     out.origin = parent.ToScreen(pivotPt);

@@ -52,6 +52,9 @@ public:
     Vector2 pivot{0.5f};
     Vector2 anchoredPosition{0.0f};
     Vector2 sizeDelta{100.0f, 100.0f};
+    // Above 0 on an axis: the rectangle is at most that big there, kept about its pivot (a
+    // readable column inside a wide screen). 0: no limit.
+    Vector2 maxSize{0.0f};
 
     // Fills the parent's rectangle, inset by the offsets (left/bottom, right/top).
     void Stretch(Vector2 insetMin = Vector2(0.0f), Vector2 insetMax = Vector2(0.0f));

@@ -67,6 +67,19 @@ TEST(ReplayFile, RoundTripsEveryKindOfEventAndTheSavedGame) {
     EXPECT_EQ(r->LastFrame(), 4);
 }
 
+TEST(ReplayFile, TypedTextRoundTripsAndABadOneIsRefused) {
+    const std::string text = std::string(kHeader) + "\n" +
+                             EncodeReplayEvent(eng::InputEvent::MakeText("Zo\xc3\xab \"<b>\""), 6) + "\n";
+    std::string error;
+    auto r = ParseReplay(text, "mem", error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_EQ(r->events.size(), 1u);
+    EXPECT_EQ(r->events[0].event.kind, eng::InputEvent::Kind::Text);
+    EXPECT_EQ(r->events[0].event.text, "Zo\xc3\xab \"<b>\"");
+    EXPECT_FALSE(ParseReplay(std::string(kHeader) + "\n{\"frame\":2,\"text\":5}", "mem", error));
+    EXPECT_EQ(error, "mem:2: \"text\" must be a text");
+}
+
 TEST(ReplayFile, RefusesBrokenFilesWithTheLineAndReason) {
     struct Case {
         std::string text;

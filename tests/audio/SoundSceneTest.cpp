@@ -62,6 +62,9 @@ TEST(SoundScene, StartUpPlaysTheMenuMusicAndPreparesTheFirstGameSong) {
     EXPECT_FALSE(Loaded(s.gameMusic[1]));
     EXPECT_FALSE(Loaded(s.gameMusic[2]));
     EXPECT_FALSE(Loaded(s.menuMusic[1]));
+    // Headless, nothing is heard, so no song is synthesised, loaded or playing.
+    for (const auto* list : {&s.menuMusic, &s.gameMusic})
+        for (const auto& song : *list) EXPECT_FALSE(song->clip()->rendered()) << song->clip()->name();
 }
 
 TEST(SoundScene, SavedMuteFlagsComeBackAtTheNextStartUp) {

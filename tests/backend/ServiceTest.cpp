@@ -4,17 +4,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include <functional>
+
 #include "backend/ReceiptVerifier.h"
 #include "backend/Service.h"
+#include "backend/ServiceInternal.h"
 #include "engine/core/Log.h"
 #include "tests/backend/BackendTestSupport.h"
 
 using json = nlohmann::json;
-using backendtest::kReceiptKey;
 
 namespace {
 
@@ -27,7 +32,7 @@ protected:
         backend::ServiceSettings s;
         s.databasePath = db;
         s.contentDir = backendtest::SeedDir();
-        s.receiptKey = kReceiptKey;
+        s.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
         s.sessionLifetimeHours = sessionHours;
         s.maxUserDataTotalBytes = maxDataBytes;
         s.now = [this] { return now; };
@@ -152,21 +157,136 @@ TEST_F(ServiceTest, KeepsPlayersAcrossRestarts) {
     EXPECT_EQ(Call("GetTitleData", json::object(), first["SessionTicket"].get<std::string>()).status, 200);
 }
 
+// A write that carries an operation id is applied once per player: a client that got no answer
+// may send it again without granting twice.
+TEST_F(ServiceTest, AWriteWithAnOperationIdIsAppliedOncePerPlayer) {
+    struct Case {
+        const char* call;
+        json body;
+        std::function<json(const std::string& ticket)> state;  // what the write changes
+    };
+    auto balance = [this](const std::string& t) { return Ok("GetUserInventory", json::object(), t)["VirtualCurrency"]["CZ"]; };
+    auto stat = [this](const std::string& t) { return Ok("GetPlayerStatistics", json::object(), t)["Statistics"]; };
+    auto data = [this](const std::string& t) { return Ok("GetUserData", json::object(), t)["Data"]["k"]["Value"]; };
+    const Case cases[] = {
+        {"AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 7}}, balance},
+        {"SubtractUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 3}}, balance},
+        {"UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", "Followers"}, {"Value", 9}}}}}, stat},
+        {"UpdateUserData", {{"Data", {{"k", "v"}}}}, data},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        SetUp();
+        const std::string ticket = Login("device-a")["SessionTicket"];
+        const std::string other = Login("device-b")["SessionTicket"];
+        Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 20}}, ticket);
+        Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 20}}, other);
+        json tagged = c.body;
+        tagged["CustomTags"] = {{"OperationId", "op-1"}, {"Trace", "anything"}};
+        Ok(c.call, tagged, ticket);
+        const json after = c.state(ticket);
+
+        Answer again = Call(c.call, tagged, ticket);
+        EXPECT_EQ(again.status, 400);
+        EXPECT_EQ(again.body["error"], "DuplicateOperationId");
+        EXPECT_EQ(again.body["errorCode"], 1999);
+        EXPECT_EQ(again.body["status"], "BadRequest");
+        EXPECT_EQ(c.state(ticket), after);
+
+        // Another player's operation of that id, and a new id, are their own.
+        Ok(c.call, tagged, other);
+        EXPECT_EQ(c.state(other), after);
+        json next = c.body;
+        next["CustomTags"] = {{"OperationId", "op-2"}};
+        Ok(c.call, next, ticket);
+        Ok(c.call, c.body, ticket);  // without an id nothing is remembered
+        Ok(c.call, c.body, ticket);
+    }
+}
+
+TEST_F(ServiceTest, OperationIdsAreCheckedForgottenLateAndNotSpentByARefusal) {
+    const std::string ticket = Login("device-a")["SessionTicket"];
+    auto subtract = [&](const char* id, int amount) {
+        return Call("SubtractUserVirtualCurrency",
+                    {{"VirtualCurrency", "CZ"}, {"Amount", amount}, {"CustomTags", {{"OperationId", id}}}}, ticket);
+    };
+    // Refused for want of Coinz: the id stays unused, so the same write may succeed later.
+    EXPECT_EQ(subtract("pay-1", 5).body["error"], "InsufficientFunds");
+    Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 5}}, ticket);
+    EXPECT_EQ(subtract("pay-1", 5).status, 200);
+    EXPECT_EQ(subtract("pay-1", 5).body["error"], "DuplicateOperationId");
+
+    for (const json& tags : {json{{"OperationId", ""}}, json{{"OperationId", 5}}, json{{"OperationId", std::string(65, 'x')}},
+                             json{{"OperationId", "a b"}}, json("op")}) {
+        SCOPED_TRACE(tags.dump());
+        Answer a = Call("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 1}, {"CustomTags", tags}}, ticket);
+        EXPECT_EQ(a.body["error"], "InvalidParams");
+    }
+    EXPECT_EQ(Ok("GetUserInventory", json::object(), ticket)["VirtualCurrency"]["CZ"], 0);
+
+    // After the ids are forgotten the same id is a new operation.
+    now += (backend::detail::kOperationIdDays + 1) * 24LL * 3600 * 1000;
+    const std::string later = Login("device-a")["SessionTicket"];
+    EXPECT_EQ(Call("AddUserVirtualCurrency",
+                   {{"VirtualCurrency", "CZ"}, {"Amount", 1}, {"CustomTags", {{"OperationId", "pay-1"}}}}, later)
+                  .status,
+              200);
+}
+
+TEST_F(ServiceTest, AFileOfTheFirstSchemaGainsTheOperationTable) {
+    backendtest::TempDir dir;
+    std::string db = dir.File("backend.db");
+    Make(db);
+    const std::string device = "device-a";
+    Login(device);
+    service.reset();
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE operations; PRAGMA user_version=1", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Make(db);
+    const std::string ticket = Login(device)["SessionTicket"];
+    const json tagged = {{"VirtualCurrency", "CZ"}, {"Amount", 2}, {"CustomTags", {{"OperationId", "op-1"}}}};
+    Ok("AddUserVirtualCurrency", tagged, ticket);
+    EXPECT_EQ(Call("AddUserVirtualCurrency", tagged, ticket).body["error"], "DuplicateOperationId");
+}
+
 TEST_F(ServiceTest, StoresNoSecretInTheClear) {
     backendtest::TempDir dir;
     std::string db = dir.File("backend.db");
     Make(db);
     const std::string device = "device-id-4f9c2e-secret";
     std::string ticket = Login(device)["SessionTicket"];
-    Ok("LinkFacebookAccount", {{"AccessToken", "fb-access-token-secret-77"}}, ticket);
-    Ok("LinkGoogleAccount", {{"ServerAuthCode", "google-auth-code-secret-88"}}, ticket);
+    auto credential = [&](const char* provider) {
+        return Ok("GetDesktopSignInCredential", {{"Provider", provider}, {"Name", "Ada"}, {"Email", "ada@example.com"}},
+                  ticket)["Credential"]
+            .get<std::string>();
+    };
+    const std::string fbToken = credential("Facebook"), googleCode = credential("Google");
+    Ok("LinkFacebookAccount", {{"AccessToken", fbToken}}, ticket);
+    Ok("LinkGoogleAccount", {{"ServerAuthCode", googleCode}}, ticket);
     Ok("AndroidDevicePushNotificationRegistration", {{"DeviceToken", "push-token-secret-99"}}, ticket);
     service.reset();
     std::string bytes = backendtest::ReadFile(db) + backendtest::ReadFile(db + "-wal");
     ASSERT_FALSE(bytes.empty());
-    for (const std::string& secret : {ticket, device, std::string("fb-access-token-secret-77"),
-                                      std::string("google-auth-code-secret-88"), std::string("push-token-secret-99")})
+    for (const std::string& secret : {ticket, device, fbToken, googleCode, std::string("push-token-secret-99")})
         EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+}
+
+// Players' data is the owner's only: the database file, its write-ahead log and shared memory.
+TEST_F(ServiceTest, TheDatabaseFilesAreTheOwnersOnly) {
+    backendtest::TempDir dir;
+    const std::string db = dir.File("backend.db");
+    Make(db);
+    Login("device-modes");
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        ASSERT_TRUE(std::filesystem::exists(db + suffix));
+        EXPECT_EQ(std::filesystem::status(db + suffix).permissions() & std::filesystem::perms::mask,
+                  std::filesystem::perms(0600));
+    }
 }
 
 TEST_F(ServiceTest, LoginCanBringCombinedInfo) {
@@ -264,6 +384,19 @@ TEST_F(ServiceTest, AnUnopenableDatabaseAnswersServiceUnavailable) {
     EXPECT_EQ(r.status, 503);
     EXPECT_EQ(json::parse(r.body)["error"], "ServiceUnavailable");
     EXPECT_TRUE(log->ContainsPart("cannot open database"));
+}
+
+TEST_F(ServiceTest, EmptiesItsWriteAheadLogWhenItGoes) {
+    backendtest::TempDir dir;
+    std::string db = dir.File("backend.db");
+    Make(db);
+    std::string ticket = Login("device-1")["SessionTicket"];
+    for (int i = 0; i < 50; ++i) Ok("AddUserVirtualCurrency", {{"VirtualCurrency", "CZ"}, {"Amount", 1}}, ticket);
+    EXPECT_GT(std::filesystem::file_size(db + "-wal"), 0u);
+    service.reset();
+    EXPECT_TRUE(!std::filesystem::exists(db + "-wal") || std::filesystem::file_size(db + "-wal") == 0);
+    Make(db);
+    EXPECT_EQ(Ok("GetUserInventory", json::object(), Login("device-1")["SessionTicket"])["VirtualCurrency"]["CZ"], 50);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST(GameControllerCharacterSelect, MinusOneKeepsTheOutfitShowsLevelSelectAndSav
 TEST(GameControllerCharacterSelect, TheScreensButtonsHideItAndChoose) {
     GameFixture fx;
     fx.Step();
-    eng::Object* button = fx.main().charSelectMenu->FindDirectChild("Character2");
+    eng::Object* button = fx.main().charSelectMenu->FindDescendant("Character2");
     ASSERT_TRUE(button);
     ASSERT_TRUE(button->GetComponent<eng::Button>()->Click());
     EXPECT_FALSE(fx.main().charSelectMenu->activeSelf());

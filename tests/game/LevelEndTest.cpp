@@ -322,6 +322,30 @@ TEST(LevelEnd, ProgressionSkipsTheBonusLevelAndEndsTwoLevelsBeforeTheList) {
     }
 }
 
+TEST(LevelEnd, ReplayingACompletedLocationSavesTheFollowersItWon) {
+    EndWorld w(true);
+    GameController& gc = w.gc();
+    w.backend->Answer("UpdateUserData", wrappertest::Ok(R"({"DataVersion":1})"));
+    gc.playerData.lastLocationCompleted = 0;  // London done before: no bonus while dailies are off
+    gc.playerData.followers = 300;
+    w.Play(Loc::LONDON, 5);
+    w.ms().scoreCont->curFollowers = 640;
+    w.Win();
+    ASSERT_TRUE(w.CurtainShown());
+    EXPECT_FALSE(w.fx.preferences().HasKey("Followers"));  // an ordinary win saves nothing
+
+    w.backend->ClearCalls();
+    w.ms().scoreCont->curFollowers = 777;
+    w.Win();
+    ASSERT_TRUE(w.ResultShown());
+    EXPECT_EQ(gc.playerData.lastLocationCompleted, 0);
+    EXPECT_EQ(w.fx.preferences().GetString("Followers"), "777");
+    EXPECT_TRUE(w.fx.preferences().HasKey("LastSaved"));
+    const auto sent = w.backend->CallsNamed("UpdateUserData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].body.at("Data").at("Followers"), "777");
+}
+
 TEST(LocationBonus, TheFirstCompletionPlaysTheBonusThenShowsTheResult) {
     EndWorld w;
     GameController& gc = w.gc();
@@ -364,7 +388,10 @@ TEST(LocationBonus, WithAVideoThePlayerIsAskedFirstAndTheRewardStartsTheBonus) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->messageText->text, "You earned a Bonus level! It will be available after a brief video.");
     w.Answer("Great job!", "OKButton");
-    ASSERT_TRUE(w.fx.StepUntil([&] { return w.CurtainShown(); }, 30));
+    // The video plays to its end (5 s), then the reward opens the bonus level.
+    w.fx.Step(60);
+    EXPECT_FALSE(w.CurtainShown());
+    ASSERT_TRUE(w.fx.StepUntil([&] { return w.CurtainShown(); }, 400));
     EXPECT_TRUE(gc.doingCompletedBonusLevel);
     EXPECT_EQ(gc.curLevel, 3);
     EXPECT_TRUE(w.fx.log().ContainsPart("BonusLevel"));
@@ -524,7 +551,7 @@ TEST(WorldTour, AVideoBonusIsOfferedFirst) {
     ASSERT_NE(w.Popup("Great job!"), nullptr);
     EXPECT_FALSE(w.CurtainShown());
     w.Answer("Great job!", "OKButton");
-    ASSERT_TRUE(w.fx.StepUntil([&] { return gc.worldTourWinsInARow == 0; }, 30));
+    ASSERT_TRUE(w.fx.StepUntil([&] { return gc.worldTourWinsInARow == 0; }, 400));  // after the video
     EXPECT_EQ(gc.curLevel, 3);
 }
 
@@ -719,6 +746,30 @@ TEST(Continues, PaidContinuesDoubleThePriceUntilTheCoinzRunOut) {
     EXPECT_TRUE(w.over().object().activeSelf());
 }
 
+TEST(Continues, ExactlyThePriceIsEnoughForAPaidContinue) {
+    struct Case {
+        int32_t coins;
+        bool paid;
+    };
+    for (const Case c : {Case{4, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.coins);
+        EndWorld w(true);
+        GameController& gc = w.gc();
+        w.GiveLevels(Loc::LOSANGELES);
+        w.Play(Loc::LOSANGELES, 1);
+        gc.playerData.coins = c.coins;
+        w.Lose();
+        ASSERT_EQ(gc.costToContinue, 4);
+        w.backend->ClearCalls();
+        w.Tap(w.over().contCurrencyBtn);
+        EXPECT_EQ(gc.playerData.coins, c.paid ? 0 : c.coins);
+        EXPECT_EQ(gc.costToContinue, c.paid ? 8 : 4);
+        EXPECT_EQ(gc.gameState, c.paid ? GameState::Start : GameState::GameOver);
+        EXPECT_EQ(w.backend->CallsNamed("SubtractUserVirtualCurrency").size(), c.paid ? 1u : 0u);
+        EXPECT_EQ(w.Popup("Not Enough Coinz") != nullptr, !c.paid);
+    }
+}
+
 TEST(Continues, TheFreeAndTheVideoContinueCountOneRetryEach) {
     EndWorld w;
     GameController& gc = w.gc();
@@ -727,8 +778,9 @@ TEST(Continues, TheFreeAndTheVideoContinueCountOneRetryEach) {
     w.Lose();
     ASSERT_EQ(w.Layout(), "LoseGameBtns");
     w.Tap(w.over().contVideoBtn);
-    ASSERT_TRUE(w.fx.StepUntil([&] { return w.Layout() == "TutorialBtns" && w.Shown(w.over().contFreeBtn); }, 30));
+    ASSERT_TRUE(w.fx.StepUntil([&] { return w.Layout() == "TutorialBtns" && w.Shown(w.over().contFreeBtn); }, 400));
     EXPECT_EQ(gc.curRetries, 1);
+    w.fx.Step(10);  // the offers settle after the video screen: a tap lands where the button stays
     w.Tap(w.over().contFreeBtn);  // the video paid for it
     EXPECT_EQ(gc.curRetries, 1);
     EXPECT_TRUE(w.fx.runner().playing);

@@ -25,14 +25,6 @@ namespace {
 // A fresh folder under the system's temporary folder, removed with everything in it.
 using testutil::TempDir;
 
-// Whether the data-sync step that keeps the larger follower count exists yet; the load hands
-// stored totals to it.
-bool FollowerMergeExists() {
-    SaveRig probe(eng::PreferenceStore::OpenInMemory());
-    probe.gc->UpdateFollowers(5);
-    return probe.gc->playerData.followers == 5;
-}
-
 struct SaveGameFixture : ::testing::Test {
     TempDir dir;
     std::string file = (dir.path() / "preferences.db").string();
@@ -140,7 +132,6 @@ TEST_F(SaveGameFixture, SavingWithoutUpdatingTheTimeLeavesLastSavedAlone) {
 }
 
 TEST_F(SaveGameFixture, StoredTotalsOnlyEverRaiseTheGamesOwn) {
-    if (!FollowerMergeExists()) GTEST_SKIP() << "UpdateFollowers does not keep the larger value yet";
     struct Case {
         const char* stored;
         double current;

@@ -164,6 +164,57 @@ TEST(TitleData, ABrokenDocumentIsReportedWithItsKeyAndTheOthersStillApply) {
     EXPECT_LT(level - lines.begin(), tuning - lines.begin());
 }
 
+// A number beyond a double stops the JSON parser; the document is then unreadable like any
+// broken one, and the previous values stay (it used to end the program at every start).
+TEST(TitleData, ANumberBeyondADoubleLeavesThePreviousValues) {
+    TitleRig rig;
+    rig.gc->OnGotTitleData({{"TitleData", R"({"MaxRetries": 2})"},
+                            {"LevelData", R"({"Locations": [{"Name": "London"}]})"}});
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{"TitleData", R"({"MaxRetries": 1e400, "ScoreWalk": 7})",
+                  "OnGotTitleData: TitleData could not be read; the previous tuning stays"},
+             Case{"TitleData", R"({"WorldTourGameSpeedMax": -1e400})",
+                  "OnGotTitleData: TitleData could not be read; the previous tuning stays"},
+             Case{"LevelData", R"({"Locations": [{"Levels": [{"Speed": 1e400}]}]})",
+                  "OnGotTitleData: LevelData could not be read; the previous level data stays"},
+             Case{"PredefinedFashionTrends", R"({"Trends": [{"DayOfYear": 1e400}]})",
+                  "OnGotTitleData: PredefinedFashionTrends could not be read; the previous trends stay"},
+         }) {
+        SCOPED_TRACE(c.value);
+        eng::ScopedLogCapture log;
+        rig.gc->OnGotTitleData({{c.key, c.value}});
+        EXPECT_TRUE(log->Contains(c.line));
+        EXPECT_TRUE(log->ContainsPart("not readable JSON (a number is beyond the range of a double)"));
+    }
+    EXPECT_EQ(rig.gc->maxRetries, 2);
+    EXPECT_EQ(rig.scoring->scoreWalk, 5);
+    ASSERT_TRUE(rig.gc->levelData.has_value());
+    EXPECT_EQ(rig.gc->levelData->Locations[0]->Name, "London");
+}
+
+TEST(JsonRecords, NumbersBeyondTheirTypeKeepTheDefault) {
+    {
+        eng::ScopedLogCapture log;
+        EXPECT_FALSE(ClothingCustomData::CreateFromJSON(R"({"StyleBonusTurns": 1e400})").has_value());
+        EXPECT_EQ(log->Texts(), std::vector<std::string>{
+                                    "ClothingCustomData: not readable JSON (a number is beyond the range of a double)"});
+    }
+    // Beyond a float but inside a double: that member alone keeps its default.
+    eng::ScopedLogCapture log;
+    const auto c = ClothingCustomData::CreateFromJSON(R"({"StyleBonusTurns": 1e300, "JumpModifier": -1e39, "HighHeels": 1})");
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->StyleBonusTurns, 0.0f);
+    EXPECT_EQ(c->JumpModifier, 0.0f);
+    EXPECT_EQ(c->HighHeels, 1.0f);
+    EXPECT_TRUE(log->Contains("ClothingCustomData: StyleBonusTurns is not a finite number; keeping the default"));
+    EXPECT_TRUE(log->Contains("ClothingCustomData: JumpModifier is not a finite number; keeping the default"));
+}
+
 TEST(TitleData, TheVersionLabelAndTheLatestVersionCheck) {
     TitleRig rig;
     rig.playfab->curTitleDataVersion = "7";

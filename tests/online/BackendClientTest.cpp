@@ -29,7 +29,7 @@ protected:
         if (GetParam() == Transport::Local) {
             backend::ServiceSettings s;
             s.contentDir = backendtest::SeedDir();
-            s.receiptKey = backendtest::kReceiptKey;
+            s.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
             service = std::make_unique<backend::Service>(s);
             ASSERT_TRUE(service->IsReady());
         } else {
@@ -59,6 +59,14 @@ protected:
     }
     CM::LoginResult Login() { return Login(*client, "device-main"); }
 
+    // What the back-end issues the desktop's sign-in for a player (the client must be logged in).
+    std::string Credential(WireBackendClient& c, const char* provider, const std::string& email) {
+        CM::GetDesktopSignInCredentialRequest r{provider, "Ada", email};
+        auto o = Await(queue, c, &C::GetDesktopSignInCredential, r);
+        EXPECT_TRUE(o.ok()) << (o.error ? o.error->GenerateErrorReport() : "");
+        return o.ok() ? o.result->Credential : std::string();
+    }
+
     int32_t Balance(WireBackendClient& c, const std::string& code) {
         auto o = Await(queue, c, &C::GetUserInventory, CM::GetUserInventoryRequest{});
         return o.ok() ? o.result->VirtualCurrency[code] : -1;
@@ -70,7 +78,7 @@ protected:
         r.ReceiptJson = eng::Cat(R"({"orderId":")", orderId, R"(","packageName":"com.example.catwalk","productId":")",
                                  productId, R"(","purchaseTime":1700000000000,"purchaseState":)", purchaseState,
                                  R"(,"purchaseToken":"tok"})");
-        r.Signature = backend::SignReceipt(backendtest::kReceiptKey, r.ReceiptJson);
+        r.Signature = backendtest::SignTestReceipt(r.ReceiptJson);
         return r;
     }
 
@@ -280,13 +288,13 @@ TEST_P(TransportTest, UserDataRefusals) {
         int code;
         const char* detail;
     } cases[] = {
-        {"key starting with !", {{{"!secret", "x"}}, {}, ""}, "InvalidParams", 1000, "Data"},
-        {"blank key", {{{"  ", "x"}}, {}, ""}, "InvalidParams", 1000, "Data"},
-        {"unknown permission", {{{"a", "x"}}, {}, "Secret"}, "InvalidParams", 1000, "Permission"},
-        {"same key twice after trimming", {{{"a", "1"}, {" a ", "2"}}, {}, ""}, "DuplicateKeys", 1509, nullptr},
-        {"too many keys", {eleven, {}, ""}, "TooManyKeys", 1147, nullptr},
-        {"long key", {{{std::string(129, 'k'), "x"}}, {}, ""}, "KeyLengthExceeded", 1145, nullptr},
-        {"long value", {{{"a", std::string(100'001, 'v')}}, {}, ""}, "DataLengthExceeded", 1146, nullptr},
+        {"key starting with !", {{{"!secret", "x"}}, {}, "", {}}, "InvalidParams", 1000, "Data"},
+        {"blank key", {{{"  ", "x"}}, {}, "", {}}, "InvalidParams", 1000, "Data"},
+        {"unknown permission", {{{"a", "x"}}, {}, "Secret", {}}, "InvalidParams", 1000, "Permission"},
+        {"same key twice after trimming", {{{"a", "1"}, {" a ", "2"}}, {}, "", {}}, "DuplicateKeys", 1509, nullptr},
+        {"too many keys", {eleven, {}, "", {}}, "TooManyKeys", 1147, nullptr},
+        {"long key", {{{std::string(129, 'k'), "x"}}, {}, "", {}}, "KeyLengthExceeded", 1145, nullptr},
+        {"long value", {{{"a", std::string(100'001, 'v')}}, {}, "", {}}, "DataLengthExceeded", 1146, nullptr},
     };
     for (const auto& c : cases) {
         auto o = Await(queue, *client, &C::UpdateUserData, c.request);
@@ -374,6 +382,9 @@ TEST_P(TransportTest, LeaderboardRanksByValueThenByTime) {
     auto mine = Await(queue, *client, &C::GetLeaderboardAroundPlayer, req);
     ASSERT_EQ(mine.result->Leaderboard.size(), 1u);
     EXPECT_EQ(mine.result->Leaderboard[0].Position, 3);
+    // A name given later shows on the board at once.
+    ASSERT_TRUE(Await(queue, *client, &C::UpdateUserTitleDisplayName, CM::UpdateUserTitleDisplayNameRequest{"Runway Star"}).ok());
+    EXPECT_EQ(Await(queue, *client, &C::GetLeaderboardAroundPlayer, req).result->Leaderboard[0].DisplayName, "Runway Star");
 
     req.MaxResultsCount = 101;
     auto tooMany = Await(queue, *client, &C::GetLeaderboardAroundPlayer, req);
@@ -407,7 +418,7 @@ TEST_P(TransportTest, FriendLeaderboardComesFromFacebookLinks) {
     EXPECT_EQ(alone.result->Leaderboard[0].PlayFabId, client->PlayFabId());
 
     CM::LinkFacebookAccountRequest link;
-    link.AccessToken = "facebook-token-main";
+    link.AccessToken = Credential(*client, "Facebook", "main@example.com");
     ASSERT_TRUE(Await(queue, *client, &C::LinkFacebookAccount, link).ok());
     auto friends = Await(queue, *client, &C::GetFriendLeaderboardAroundPlayer, req);
     ASSERT_TRUE(friends.ok());
@@ -435,32 +446,46 @@ TEST_P(TransportTest, VirtualCurrencyNeverGoesBelowZero) {
     EXPECT_TRUE(inv.result->Inventory.empty());
     EXPECT_EQ(inv.result->VirtualCurrency, (CM::BalanceMap{{"CZ", 0}, {"GM", 5}}));
 
-    auto add = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 100});
+    auto add = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 100, {}});
     ASSERT_TRUE(add.ok());
     EXPECT_EQ(add.result->Balance, 100);
     EXPECT_EQ(add.result->BalanceChange, 100);
     EXPECT_EQ(add.result->VirtualCurrency, "CZ");
     EXPECT_EQ(add.result->PlayFabId, client->PlayFabId());
-    auto sub = Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 30});
+    auto sub = Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 30, {}});
     EXPECT_EQ(sub.result->Balance, 70);
     EXPECT_EQ(sub.result->BalanceChange, -30);
 
-    ExpectError(Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 71}),
+    ExpectError(Await(queue, *client, &C::SubtractUserVirtualCurrency, CM::SubtractUserVirtualCurrencyRequest{"CZ", 71, {}}),
                 "InsufficientFunds", 1059, "SubtractUserVirtualCurrency");
     EXPECT_EQ(Balance(*client, "CZ"), 70);
-    ExpectError(Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"XX", 1}),
+    ExpectError(Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"XX", 1, {}}),
                 "InvalidVirtualCurrency", 1051, "AddUserVirtualCurrency");
-    auto negative = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", -5});
+    auto negative = Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", -5, {}});
     ExpectError(negative, "InvalidParams", 1000, "AddUserVirtualCurrency");
     EXPECT_TRUE(negative.error->ErrorDetails.count("Amount"));
     // Balances stop at the 32-bit maximum.
-    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"GM", 2'147'483'647});
+    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"GM", 2'147'483'647, {}});
     EXPECT_EQ(Balance(*client, "GM"), 2'147'483'647);
+}
+
+// The title bounds what one call may add: by default 100,000 (the test title lets GM take any amount).
+TEST_P(TransportTest, OneCallAddsNoMoreThanTheTitleAllows) {
+    Login();
+    CM::AddUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = 2'147'483'647;
+    auto huge = Await(queue, *client, &C::AddUserVirtualCurrency, r);
+    ExpectError(huge, "InvalidParams", 1000, "AddUserVirtualCurrency");
+    EXPECT_EQ(huge.error->ErrorDetails.at("Amount"), std::vector<std::string>{"At most 100000 CZ may be added in one call."});
+    r.Amount = 100'000;
+    EXPECT_TRUE(Await(queue, *client, &C::AddUserVirtualCurrency, r).ok());
+    EXPECT_EQ(Balance(*client, "CZ"), 100'000);
 }
 
 TEST_P(TransportTest, PurchasesUseTheStorePriceElseTheCatalogs) {
     Login();
-    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 400});
+    Await(queue, *client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 400, {}});
     auto buy = [&](const char* item, const char* store, const char* currency, int32_t price) {
         CM::PurchaseItemRequest r;
         r.ItemId = item;
@@ -564,21 +589,23 @@ TEST_P(TransportTest, ForceLinkMovesALinkAndNoForceRefuses) {
     Login();
     auto second = NewClient();
     Login(*second, "device-second");
-    CM::LinkGoogleAccountRequest link{"google-code-1", true};
+    CM::LinkGoogleAccountRequest link{Credential(*client, "Google", "one@example.com"), true};
     ASSERT_TRUE(Await(queue, *client, &C::LinkGoogleAccount, link).ok());
     auto info = Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{});
     ASSERT_TRUE(info.result->AccountInfo->GoogleInfo.has_value());
     EXPECT_FALSE(info.result->AccountInfo->GoogleInfo->GoogleId.empty());
     EXPECT_TRUE(Await(queue, *client, &C::LinkGoogleAccount, link).ok());  // linking again is fine
 
-    CM::LinkGoogleAccountRequest noForce{"google-code-1", std::nullopt};
+    // The same e-mail from the other device: the same Google account, already linked.
+    CM::LinkGoogleAccountRequest noForce{Credential(*second, "Google", "One@Example.com"), std::nullopt};
     ExpectError(Await(queue, *second, &C::LinkGoogleAccount, noForce), "LinkedAccountAlreadyClaimed", 1012,
                 "LinkGoogleAccount");
     ASSERT_TRUE(Await(queue, *second, &C::LinkGoogleAccount, link).ok());
     EXPECT_FALSE(Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{}).result->AccountInfo->GoogleInfo);
     EXPECT_TRUE(Await(queue, *second, &C::GetAccountInfo, CM::GetAccountInfoRequest{}).result->AccountInfo->GoogleInfo);
 
-    ExpectError(Await(queue, *second, &C::LinkGoogleAccount, CM::LinkGoogleAccountRequest{"google-code-2", false}),
+    ExpectError(Await(queue, *second, &C::LinkGoogleAccount,
+                      CM::LinkGoogleAccountRequest{Credential(*second, "Google", "two@example.com"), false}),
                 "AccountAlreadyLinked", 1011, "LinkGoogleAccount");
     ExpectError(Await(queue, *client, &C::UnlinkGoogleAccount, CM::UnlinkGoogleAccountRequest{}), "AccountNotLinked", 1014,
                 "UnlinkGoogleAccount");
@@ -586,7 +613,7 @@ TEST_P(TransportTest, ForceLinkMovesALinkAndNoForceRefuses) {
     ExpectError(Await(queue, *client, &C::LinkGoogleAccount, CM::LinkGoogleAccountRequest{"", true}), "InvalidParams",
                 1000, "LinkGoogleAccount");
 
-    CM::LinkFacebookAccountRequest fb{"facebook-token-1", std::nullopt};
+    CM::LinkFacebookAccountRequest fb{Credential(*client, "Facebook", "one@example.com"), std::nullopt};
     ASSERT_TRUE(Await(queue, *client, &C::LinkFacebookAccount, fb).ok());
     auto withFb = Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{});
     ASSERT_TRUE(withFb.result->AccountInfo->FacebookInfo.has_value());
@@ -597,6 +624,41 @@ TEST_P(TransportTest, ForceLinkMovesALinkAndNoForceRefuses) {
     ExpectError(Await(queue, *client, &C::UnlinkFacebookAccount, CM::UnlinkFacebookAccountRequest{}), "AccountNotLinked",
                 1014, "UnlinkFacebookAccount");
     EXPECT_TRUE(Await(queue, *second, &C::UnlinkFacebookAccount, CM::UnlinkFacebookAccountRequest{}).ok());
+}
+
+TEST_P(TransportTest, DesktopSignInsAreIssuedToLoggedInPlayersAndMadeUpCodesLinkNothing) {
+    // Before a login: nothing is issued.
+    ExpectError(Await(queue, *client, &C::GetDesktopSignInCredential,
+                      CM::GetDesktopSignInCredentialRequest{"Google", "Ada", "ada@example.com"}),
+                "NotAuthenticated", 1074, "GetDesktopSignInCredential");
+    Login();
+    struct Case {
+        const char* what;
+        CM::GetDesktopSignInCredentialRequest request;
+    };
+    for (const Case& c : {Case{"an unknown provider", {"MySpace", "Ada", "ada@example.com"}},
+                          Case{"no name", {"Google", "", "ada@example.com"}},
+                          Case{"not an e-mail address", {"Facebook", "Ada", "ada at example"}}}) {
+        SCOPED_TRACE(c.what);
+        ExpectError(Await(queue, *client, &C::GetDesktopSignInCredential, c.request), "InvalidParams", 1000,
+                    "GetDesktopSignInCredential");
+    }
+    auto issued = Await(queue, *client, &C::GetDesktopSignInCredential,
+                        CM::GetDesktopSignInCredentialRequest{"Facebook", "Ada", "Ada@Example.com"});
+    ASSERT_TRUE(issued.ok());
+    EXPECT_EQ(issued.result->Provider, "Facebook");
+    EXPECT_EQ(issued.result->Email, "ada@example.com");
+    EXPECT_EQ(issued.result->ExternalId.size(), 16u);
+
+    ExpectError(Await(queue, *client, &C::LinkGoogleAccount, CM::LinkGoogleAccountRequest{"made-up-code", true}),
+                "InvalidGoogleToken", 1026, "LinkGoogleAccount");
+    ExpectError(Await(queue, *client, &C::LinkFacebookAccount, CM::LinkFacebookAccountRequest{"made-up-token", true}),
+                "InvalidFacebookToken", 1013, "LinkFacebookAccount");
+    ASSERT_TRUE(Await(queue, *client, &C::LinkFacebookAccount, CM::LinkFacebookAccountRequest{issued.result->Credential, true}).ok());
+    auto info = Await(queue, *client, &C::GetAccountInfo, CM::GetAccountInfoRequest{});
+    ASSERT_TRUE(info.ok() && info.result->AccountInfo && info.result->AccountInfo->FacebookInfo);
+    EXPECT_EQ(info.result->AccountInfo->FacebookInfo->FacebookId, issued.result->ExternalId);
+    EXPECT_EQ(info.result->AccountInfo->FacebookInfo->FullName, "Ada");
 }
 
 TEST_P(TransportTest, ReceiptsCreditTheirBundleOncePerOrder) {
@@ -632,17 +694,21 @@ TEST_P(TransportTest, ReceiptsCreditTheirBundleOncePerOrder) {
     EXPECT_EQ(Balance(*client, "GM"), 8);
 
     auto forged = Receipt("GPA.3", "pack.small");
-    forged.Signature = backend::SignReceipt("another-key", forged.ReceiptJson);
+    static const auto otherStore = backend::crypto::GenerateRsaKeyPair();
+    forged.Signature = backend::crypto::PrivateKey::FromPem(otherStore->privatePem)->SignBase64(forged.ReceiptJson);
+    auto altered = Receipt("GPA.9", "pack.small");
+    altered.ReceiptJson.replace(altered.ReceiptJson.find("pack.small"), 10, "pack.mixed");  // signed for another pack
     auto notJson = Receipt("GPA.4", "pack.small");
     notJson.ReceiptJson = "not json";
-    notJson.Signature = backend::SignReceipt(backendtest::kReceiptKey, notJson.ReceiptJson);
+    notJson.Signature = backendtest::SignTestReceipt(notJson.ReceiptJson);
     struct Case {
         const char* name;
         CM::ValidateGooglePlayPurchaseRequest request;
         const char* error;
         int code;
     } cases[] = {
-        {"forged signature", forged, "InvalidReceipt", 1021},
+        {"another store's signature", forged, "InvalidReceipt", 1021},
+        {"altered after signing", altered, "InvalidReceipt", 1021},
         {"signed, not JSON", notJson, "InvalidReceipt", 1021},
         {"unknown product", Receipt("GPA.5", "coinz.tier.9"), "NoMatchingCatalogItemForReceipt", 1178},
         {"no real-money price", Receipt("GPA.6", "CH_HD_Hat"), "NoRealMoneyPriceForCatalogItem", 1180},

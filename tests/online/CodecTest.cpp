@@ -64,6 +64,18 @@ TEST(BackendCodec, EncodesOnlyTheFieldsThatAreSet) {
     CM::UpdatePlayerStatisticsRequest stats;
     stats.Statistics = {{"Followers", 99, {}}};
     EXPECT_EQ(BackendCodec::Encode(stats), R"({"Statistics":[{"StatisticName":"Followers","Value":99}]})");
+    // The operation id of a write travels in CustomTags.
+    stats.CustomTags = {{"OperationId", "op-1"}};
+    EXPECT_EQ(BackendCodec::Encode(stats),
+              R"({"CustomTags":{"OperationId":"op-1"},"Statistics":[{"StatisticName":"Followers","Value":99}]})");
+    CM::AddUserVirtualCurrencyRequest add{"CZ", 5, {{"OperationId", "op-2"}}};
+    EXPECT_EQ(BackendCodec::Encode(add), R"({"Amount":5,"CustomTags":{"OperationId":"op-2"},"VirtualCurrency":"CZ"})");
+    CM::SubtractUserVirtualCurrencyRequest subtract{"CZ", 4, {{"OperationId", "op-3"}}};
+    EXPECT_EQ(BackendCodec::Encode(subtract), R"({"Amount":4,"CustomTags":{"OperationId":"op-3"},"VirtualCurrency":"CZ"})");
+    CM::UpdateUserDataRequest data;
+    data.Data = {{"k", "v"}};
+    data.CustomTags = {{"OperationId", "op-4"}};
+    EXPECT_EQ(BackendCodec::Encode(data), R"({"CustomTags":{"OperationId":"op-4"},"Data":{"k":"v"}})");
     CM::GetFriendLeaderboardAroundPlayerRequest friends;
     friends.StatisticName = "Followers";
     friends.IncludeFacebookFriends = true;
@@ -133,8 +145,17 @@ TEST(WireBackendClient, DecodesTimesDefaultsAndLenientErrorDetails) {
     auto bad = Await(queue, client, &C::GetUserData, CM::GetUserDataRequest{});
     backendtest::ExpectError(bad, "JsonParseError", 3, "GetUserData");
 
+    // Times an offset carries past year 1 or year 9999 fit no date-time: the answer is unreadable.
+    for (const char* when : {"0001-01-01T00:00:00+01:00", "9999-12-31T23:30:00-01:00"}) {
+        SCOPED_TRACE(when);
+        client.Reply(200, std::string(R"({"code":200,"status":"OK","data":{"Data":{"k":{"Value":"v","LastUpdated":")") +
+                              when + R"("}}}})");
+        backendtest::ExpectError(Await(queue, client, &C::GetUserData, CM::GetUserDataRequest{}), "JsonParseError", 3,
+                                 "GetUserData");
+    }
+
     client.Reply(200, R"({"code":200,"status":"OK","data":{"Balance":3000000000}})");
-    backendtest::ExpectError(Await(queue, client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 1}),
+    backendtest::ExpectError(Await(queue, client, &C::AddUserVirtualCurrency, CM::AddUserVirtualCurrencyRequest{"CZ", 1, {}}),
                              "JsonParseError", 3, "AddUserVirtualCurrency");
 }
 

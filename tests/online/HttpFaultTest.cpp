@@ -231,6 +231,53 @@ TEST_F(HttpFaultTest, ClosingTheClientAnswersEveryCallOnce) {
     }
 }
 
+TEST_F(HttpFaultTest, ShutdownWaitsForTheCallsHandedOverUpToItsLimit) {
+    struct Case {
+        const char* name;
+        int answerMs;       // how late each of three calls is answered
+        double exitWait;
+        int answered;       // of the three, with their answer
+    };
+    const Case cases[] = {
+        {"all within the wait", 100, 5.0, 3},
+        {"none within the wait", 1500, 0.2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::ScopedLogCapture log;
+        const int delay = c.answerMs;
+        server.Handle("GetTitleData", [delay](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            res.set_content(R"({"code":200,"status":"OK","data":{}})", "application/json");
+        });
+        HttpBackendSettings s;
+        s.baseUrl = server.Url();
+        s.exitWaitSeconds = c.exitWait;
+        HttpBackendClient client(queue, s);
+        LogIn(client);
+        std::vector<backendtest::Pending<CM::GetTitleDataResult>> calls(3);
+        for (auto& p : calls) client.GetTitleData({}, p.OnResult(), p.OnError());
+        client.Shutdown();
+        queue.Drain();
+        int answered = 0;
+        for (auto& p : calls) {
+            EXPECT_EQ(p.outcome->callbacks, 1);
+            answered += p.outcome->ok();
+        }
+        EXPECT_EQ(answered, c.answered);
+        EXPECT_EQ(log->Count("HttpBackendClient: GetTitleData had no answer when the client closed; abandoned"),
+                  c.answered == 3 ? 0 : 1);
+        EXPECT_EQ(log->Count("HttpBackendClient: GetTitleData was not sent before the client closed; dropped"),
+                  c.answered == 3 ? 0 : 2);
+
+        // Afterwards a call fails at once, with its line.
+        auto late = Await(queue, client, &C::GetTitleData, CM::GetTitleDataRequest{});
+        ExpectError(late, "ConnectionError", 2, "GetTitleData");
+        EXPECT_TRUE(log->Contains("HttpBackendClient: GetTitleData asked for after the client closed; dropped"));
+        client.Shutdown();  // a second time does nothing
+    }
+}
+
 TEST(HttpBackendClient, BaseUrlDefaultsToTheTitlesHost) {
     eng::MainThreadQueue queue;
     HttpBackendSettings s;

@@ -22,7 +22,7 @@ struct OpsRig : WrapperRig {
     nlohmann::json Sent(const std::string& call) {
         auto calls = scripted().CallsNamed(call);
         EXPECT_EQ(calls.size(), 1u) << call;
-        return calls.empty() ? nlohmann::json() : calls[0].body;
+        return calls.empty() ? nlohmann::json() : WithoutOperationId(calls[0].body);
     }
 };
 
@@ -311,14 +311,62 @@ TEST(WrapperOperations, AFailedFacebookLoginIsLoggedAndRaisesNothing) {
 
 TEST(WrapperOperations, AGrantedRewardIsRaisedOnceWithItsPlacement) {
     OpsRig rig;
+    rig.scene.time().fixedDeltaTime = 1.0f / 60.0f;
     std::vector<std::string> rewards;
     rig.pf->onRewardedVideoAdSuccess.Subscribe([&](const std::string& p) { rewards.push_back(p); });
-    rig.pf->ShowRewardedVideoAd("BonusLevel");
-    rig.pf->ShowRewardedVideoAd("SomethingElse");  // passed on unchanged
-    rig.Step(3);
+    // A placement the game does not know is passed on unchanged.
+    for (const char* placement : {"BonusLevel", "SomethingElse"}) {
+        ASSERT_TRUE(rig.pf->IsRewardedVideoAvailable());
+        rig.pf->ShowRewardedVideoAd(placement);
+        EXPECT_FALSE(rig.pf->IsRewardedVideoAvailable());  // one at a time
+        rig.Step(40);                                      // watched to the end
+    }
+    rig.Step(40);
     EXPECT_EQ(rewards, (std::vector<std::string>{"BonusLevel", "SomethingElse"}));
     rig.pf->SetAdsPaused(true);
     EXPECT_TRUE(rig.ads.IsPaused());
+}
+
+TEST(WrapperOperations, TheAdNetworkStartsOnlyWithAKeyOfEightLowerCaseHexDigits) {
+    struct Case {
+        const char* settings;
+        bool started;
+    } cases[] = {
+        {R"({"IronSourceAppKeyAndroid": "85460dcd"})", true},
+        {R"({"IronSourceAppKeyAndroid": "85460DCD"})", false},
+        {R"({"IronSourceAppKeyAndroid": "85460dc"})", false},
+        {R"({"IronSourceAppKeyAndroid": "85460dcdd"})", false},
+        {R"({"IronSourceAppKeyAndroid": "8546 dcd"})", false},
+        {R"({"IronSourceAppKeyAndroid": 85460})", false},
+        {R"({"IronSourceAppKeyiOS": "85460dcd"})", false},
+        {"not json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        eng::ScopedLogCapture log;
+        eng::Scene scene;
+        eng::DesktopRewardedVideoAds ads(&scene.mainThread());
+        GameServices services;
+        services.ads = &ads;
+        scene.BeginLoading();
+        auto* pf = scene.CreateObject("PlayFab").AddComponent<PlayFabWrappers>();
+        pf->services = &services;
+        pf->ReadAdNetworkKeys(c.settings);
+        scene.FinishLoading();  // Awake: the ad set-up
+        EXPECT_EQ(ads.IsInitialized(), c.started);
+        EXPECT_EQ(log->ContainsPart("application key is not 8 lower-case hexadecimal digits; rewarded videos are off"),
+                  !c.started);
+        if (c.started) {
+            EXPECT_EQ(ads.AppKey(), "85460dcd");
+        }
+    }
+    // The game's own settings hold a key that starts the network.
+    const auto settings = testutil::ReadFile(std::filesystem::path(CATWALK_SOURCE_DIR) / "content/services/AdNetwork.json");
+    eng::Scene scene;
+    PlayFabWrappers* pf = scene.CreateObject("PlayFab").AddComponent<PlayFabWrappers>();
+    pf->ReadAdNetworkKeys(settings);
+    EXPECT_TRUE(PlayFabWrappers::IsValidAdAppKey(pf->IronSourceAppKeyAndroid));
+    EXPECT_TRUE(PlayFabWrappers::IsValidAdAppKey(pf->IronSourceAppKeyiOS));
 }
 
 }  // namespace

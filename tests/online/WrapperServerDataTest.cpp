@@ -46,7 +46,8 @@ TEST(WrapperServerData, AnIntegerStatisticGoesOutAsItIs) {
     rig.pf->UpdateStatisticInt("LastLocationCompleted", 2);
     const auto calls = rig.scripted().CallsNamed("UpdatePlayerStatistics");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].body, nlohmann::json::parse(R"({"Statistics":[{"StatisticName":"LastLocationCompleted","Value":2}]})"));
+    EXPECT_EQ(WithoutOperationId(calls[0].body),
+              nlohmann::json::parse(R"({"Statistics":[{"StatisticName":"LastLocationCompleted","Value":2}]})"));
     rig.Step();
     EXPECT_TRUE(log->Contains("UpdateStatisticInt statName=LastLocationCompleted count=2"));
     EXPECT_TRUE(log->Contains("User statistics updated"));
@@ -79,7 +80,11 @@ TEST(WrapperServerData, TheFriendsBoardComesFromFacebookLinksAndNamesTheNameless
     ASSERT_EQ(friends[0].size(), 1u);
     EXPECT_EQ(friends[0][0], (LeaderboardEntry{{"Position", "1"}, {"DisplayName", me}, {"Value", "400"}, {"AccountID", me}}));
 
-    rig.facebook.SimulateUser({"FB-TOKEN-ZOE", {{"id", "42"}, {"name", "Zoe"}}});
+    // Zoe logs in to the desktop's Facebook, whose token the back-end issues.
+    rig.facebook.SetAsk([](const eng::SignInQuestion&, auto answer) { answer(eng::SignInAnswer{"Zoe", "zoe@example.com"}); });
+    rig.facebook.SetIssue([&](eng::SignInKind kind, const eng::SignInAnswer& who, auto done) {
+        rig.pf->IssueDesktopSignIn(kind, who, std::move(done));
+    });
     int linked = 0;
     rig.pf->onLinkFacebookAccount.Subscribe([&] { ++linked; });
     rig.pf->LinkFacebookAccount();

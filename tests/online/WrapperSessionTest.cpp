@@ -23,7 +23,7 @@ TEST(WrapperSession, StartUpSetsUpPlayGamesFacebookAndTheAdNetwork) {
     ASSERT_NE(end, lines.end());
     EXPECT_LT(start, end);
     EXPECT_EQ(rig.ads.UserId(), "TestAdUserID");
-    EXPECT_TRUE(rig.pf->IsRewardedVideoAvailable());  // initialised
+    EXPECT_TRUE(rig.pf->IsRewardedVideoAvailable());  // initialised, with a screen to show videos on
     // Facebook reports its initialisation later; nothing waits for it.
     EXPECT_FALSE(log->Contains("OnFacebookInitialized"));
     rig.Step();

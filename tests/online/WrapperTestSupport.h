@@ -47,6 +47,19 @@ inline std::string ErrorEnvelope(int http, const std::string& error, int errorCo
     return j.dump();
 }
 
+// A write's body without the operation id it carries in CustomTags (32 hexadecimal digits, new
+// for every write), so that the rest can be compared whole.
+inline nlohmann::json WithoutOperationId(nlohmann::json body) {
+    if (!body.is_object() || !body.contains("CustomTags")) return body;
+    const nlohmann::json& tags = body["CustomTags"];
+    const std::string id = tags.value("OperationId", "");
+    EXPECT_EQ(id.size(), 32u) << body.dump();
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << body.dump();
+    EXPECT_EQ(tags.size(), 1u) << body.dump();
+    body.erase("CustomTags");
+    return body;
+}
+
 inline constexpr const char* kTicket = "SECRET-TICKET-0123456789";
 inline constexpr const char* kAccountId = "A1B2C3D4E5F60718";
 
@@ -150,7 +163,7 @@ inline MakeBackend Scripted() {
 inline std::unique_ptr<backend::Service> SeededService() {
     backend::ServiceSettings settings;
     settings.contentDir = backendtest::SeedDir();
-    settings.receiptKey = backendtest::kReceiptKey;
+    settings.trustedStoreKeys = {backendtest::TestStoreKeys().publicPem};
     return std::make_unique<backend::Service>(settings);
 }
 
@@ -164,7 +177,7 @@ struct WrapperRig {
     eng::Device device;
     eng::DesktopSocialSignIn playGames{&scene.mainThread()};
     eng::DesktopFacebookClient facebook{&scene.mainThread()};
-    eng::DesktopRewardedVideoAds ads{&scene.mainThread()};
+    eng::DesktopRewardedVideoAds ads{&scene.mainThread(), eng::DesktopAdSettings{0.5f, true}};  // half-second videos
     std::unique_ptr<BackendClient> backend;
     GameServices services;
     PlayFabWrappers* pf = nullptr;
@@ -197,6 +210,7 @@ struct WrapperRig {
         canvas = &scene.CreateObject("Canvas");
         gc->mainCanvas = eng::Ref<eng::Object>(canvas);
         gc->popupTemplate = eng::Ref<eng::Object>(&PopupWindowGUI::CreateTemplate(scene));
+        ads.AttachUi(scene, *canvas);
         scene.FinishLoading();
     }
 

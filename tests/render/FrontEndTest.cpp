@@ -25,7 +25,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Modal.h"
+#include "engine/ui/TextFit.h"
 #include "engine/ui/RectTransform.h"
 #include "render/AudioOut.h"
 #include "render/FrontEnd.h"
@@ -103,6 +106,8 @@ protected:
     // whose own small start-up allocations LeakSanitizer would then report as lost.
     static void TearDownTestSuite() {}
     void SetUp() override {
+        // CI has Mesa, so there a missing context is a fault, not a machine without one.
+        if (!fe_ && std::getenv("CATWALK_REQUIRE_DISPLAY")) FAIL() << "no OpenGL 3.3 context, and CATWALK_REQUIRE_DISPLAY is set";
         if (!fe_) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here; front-end pictures are not checked";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         input_.Attach(scene_);
@@ -485,6 +490,78 @@ TEST_F(FrontEndTest, TextLargerThanItsRectangleIsReportedOncePerLabel) {
     EXPECT_NE(lines[1].find(" of Canvas/Tall needs "), std::string::npos) << lines[1];
 }
 
+TEST_F(FrontEndTest, RoundedImagesAndFramesKeepTheirCornersClear) {
+    Object& canvas = AddCanvas();
+    Image& card = AddImage(canvas, {20, 20}, {200, 120}, Vector4(1, 0, 0, 1));
+    card.cornerRadius = 30.0f;
+    Image& frame = AddImage(canvas, {20, 200}, {200, 120}, Vector4(0, 1, 0, 1));
+    frame.cornerRadius = 30.0f;
+    frame.outlineWidth = 6.0f;
+    const Picture p = Shoot("ui_rounded");
+    EXPECT_COLOR(p.At(120, 80), Vector3(1, 0, 0), 0.01f);     // the middle
+    EXPECT_COLOR(p.At(21, 80), Vector3(1, 0, 0), 0.01f);      // a straight edge, to its last pixel
+    EXPECT_COLOR(p.At(21.5f, 21.5f), kClear, 0.02f);          // the very corner is cut off
+    EXPECT_COLOR(p.At(30, 30), Vector3(1, 0, 0), 0.05f);      // inside the arc
+    EXPECT_COLOR(p.At(120, 202), Vector3(0, 1, 0), 0.01f);    // the frame's bottom edge
+    EXPECT_COLOR(p.At(120, 260), kClear, 0.01f);              // its hollow middle
+    EXPECT_COLOR(p.At(21.5f, 201.5f), kClear, 0.02f);
+}
+
+TEST_F(FrontEndTest, ModalsDimOrHideWhatIsDrawnBeforeThem) {
+    Object& canvas = AddCanvas();
+    AddImage(canvas, {100, 0}, {kWidth - 100, kHeight}, Vector4(1, 1, 1, 1));  // a white screen behind
+    Object& low = AddCanvas(-1);
+    AddImage(low, {10, 10}, {50, 50}, Vector4(0, 0, 1, 1));           // a lower canvas, also behind
+    Object& top = AddCanvas(3);
+    AddImage(top, {200, 400}, {40, 40}, Vector4(1, 1, 0, 1));           // a canvas above everything
+    Object& screen = scene_.CreateObject("Screen", &canvas);
+    screen.AddComponent<RectTransform>()->Place(Vector2(0.0f), Vector2(100, 100), Vector2(50, 50));  // any size
+    Modal& modal = *screen.AddComponent<Modal>();
+    AddImage(screen, {5, 5}, {20, 20}, Vector4(1, 0, 0, 1));
+    struct Case {
+        ModalBackdrop backdrop;
+        Vector3 behind;  // a point of the white screen
+        Vector3 lower;   // a point of the lower canvas's blue square
+    };
+    for (const Case& c : {Case{ModalBackdrop::Dim, Vector3(0.5f), Vector3(0, 0, 0.5f)},
+                          Case{ModalBackdrop::Opaque, Vector3(0.2f, 0.1f, 0.3f), Vector3(0.2f, 0.1f, 0.3f)},
+                          Case{ModalBackdrop::Cover, kClear, kClear}}) {
+        SCOPED_TRACE(ToString(c.backdrop));
+        modal.backdrop = c.backdrop;
+        modal.backdropColor = c.backdrop == ModalBackdrop::Dim ? Vector4(0, 0, 0, 0.5f) : Vector4(0.2f, 0.1f, 0.3f, 0.4f);
+        const Picture p = Shoot(std::string("ui_modal_") + ToString(c.backdrop));
+        EXPECT_COLOR(p.At(200, 200), c.behind, 0.02f);
+        EXPECT_COLOR(p.At(30, 30), c.lower, 0.02f);
+        EXPECT_COLOR(p.At(115, 115), Vector3(1, 0, 0), 0.01f);  // its own parts
+        EXPECT_COLOR(p.At(220, 420), Vector3(1, 1, 0), 0.01f);  // what is above it
+    }
+}
+
+TEST_F(FrontEndTest, AShrunkLabelIsDrawnAsTheEngineMeasuresIt) {
+    Object& canvas = AddCanvas();
+    Label& title = AddLabel(canvas, {5, 300}, {120, 50}, "A TITLE TOO LONG", 40.0f);
+    title.overflow = TextOverflow::Shrink;
+    title.minFontScale = 0.2f;
+    Label& fixed = AddLabel(canvas, {5, 100}, {120, 50}, "A TITLE TOO LONG", 40.0f);
+    EXPECT_FALSE(UiTextMeasurerIsApproximate()) << "the front end measures with its fonts";
+    ScopedLogCapture log;
+    const Picture p = Shoot("ui_shrunk");
+    const TextExtent e = MeasureLabel(title);
+    EXPECT_TRUE(e.fits);
+    EXPECT_LT(e.scale, 0.6f);
+    EXPECT_FALSE(MeasureLabel(fixed).fits);
+    EXPECT_EQ(LabelsOutsideTheirRect(scene_), std::vector<const Label*>{&fixed});
+    // The renderer warns about the fixed one only: it drew the shrunk one inside its box.
+    int warned = 0;
+    for (const std::string& line : log->Texts()) warned += line.rfind("UiRenderer: the text ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(warned, 1);
+    // Its glyphs stay inside its rectangle.
+    int outside = 0;
+    for (int y = 300; y < 350; ++y)
+        for (int x = 126; x < 200; ++x) outside += p.At(float(x) + 0.5f, float(y) + 0.5f).r > 0.5f ? 1 : 0;
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(FrontEndTest, PolylinesDrawAlongTheirPoints) {
     Object& canvas = AddCanvas();
     Object& area = AddRect(canvas, {20, 20}, {200, 200});
@@ -580,6 +657,21 @@ TEST_F(FrontEndTest, MouseTouchAndKeysBecomeEngineInput) {
     std::vector<std::pair<int, TouchPhase>> now;
     for (const Touch& t : input_.touches()) now.emplace_back(t.fingerId, t.phase);
     EXPECT_EQ(now, (std::vector<std::pair<int, TouchPhase>>{{2, TouchPhase::Stationary}, {1, TouchPhase::Stationary}}));
+}
+
+TEST_F(FrontEndTest, TypedTextBecomesEngineInput) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Zo\xc3\xab");
+    Push(text);
+    text.text.text[0] = '!';
+    text.text.text[1] = '\0';
+    Push(text);
+    ASSERT_TRUE(fe_->PumpEvents(input_));
+    scene_.Step();
+    EXPECT_EQ(input_.typedText(), "Zo\xc3\xab!");
+    scene_.Step();
+    EXPECT_EQ(input_.typedText(), "");
 }
 
 TEST_F(FrontEndTest, FocusAndMinimisingRaiseTheirEventsAndQuitEndsTheLoop) {

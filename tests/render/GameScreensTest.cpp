@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/render/GameShots.h"
-
 #include "bot/AutoPlayer.h"
 #include "bot/RunStart.h"
+#include "engine/core/Culture.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -19,13 +18,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "game/MainScene.h"
+#include "gesture/DrawDetector.h"
 #include "online/BackendClient.h"
 #include "render/Sprites.h"
 #include "runway/PlayerController.h"
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
-#include "gesture/DrawDetector.h"
+#include "scoring/ScoringController.h"
+#include "tests/render/GameShots.h"
 #include "ui/GameGUI.h"
 #include "ui/GameOverGUI.h"
 #include "ui/LevelSelectGUI.h"
@@ -78,16 +79,22 @@ TEST_F(GameScreens, MainMenu) {
     ASSERT_TRUE(g.main().mainMenu->object().activeInHierarchy());
     const Picture p = Shoot("game_main_menu");
     EXPECT_GT(p.DistinctColours(), 20);
-    for (const char* name : {"PlayButton", "SettingsButton"}) {
+    // PLAY in pink, the other choices in the menu's plum, every caption readable.
+    for (const char* name : {"PlayButton", "WardrobeButton", "LeaderboardButton", "StoreButton", "SettingsButton", "QuitButton"}) {
+        SCOPED_TRACE(name);
         const eng::Object* button = g.main().mainMenu->object().FindDescendant(name);
-        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(button);
         const eng::Rect r = RectOf(*button);
-        EXPECT_GT(r.width(), 200.0f) << name;
-        EXPECT_GT(p.Share(r, Pinkish), 0.6f) << name;  // the pink button
-        EXPECT_GT(p.Share(r, Whitish), 0.01f) << name;  // its caption
+        EXPECT_GT(r.width(), 200.0f);
+        const bool play = std::string(name) == "PlayButton";
+        EXPECT_EQ(p.Share(r, Pinkish) > 0.6f, play);
+        EXPECT_GT(p.Share(r, Whitish), 0.01f);  // its caption
     }
-    // The menu's dark backdrop over the stage, away from the buttons.
-    EXPECT_GT(p.Share(eng::Rect{Vector2(10.0f, 700.0f), Vector2(100.0f, 900.0f)}, Darkish), 0.95f);
+    const eng::Object* title = g.main().mainMenu->object().FindDescendant("Title");
+    ASSERT_TRUE(title);
+    EXPECT_GT(p.Share(RectOf(*title), Pinkish), 0.1f) << "the title's letters";
+    // The menu's dark backdrop over the stage, beside the buttons.
+    EXPECT_GT(p.Share(eng::Rect{Vector2(10.0f, 380.0f), Vector2(90.0f, 560.0f)}, Darkish), 0.95f);
 }
 
 TEST_F(GameScreens, ALevelInProgressShowsTheRunwayTheModelObstaclesAndTheHud) {
@@ -125,7 +132,8 @@ TEST_F(GameScreens, ALevelInProgressShowsTheRunwayTheModelObstaclesAndTheHud) {
     const Picture noPickups = Without(g.scene().FindAllWithTag("Pickup"));
     EXPECT_GT(ChangedShare(p, noPickups, eng::Rect{Vector2(0.0f), Vector2(float(p.w), float(p.h))}), 0.001f);
 
-    // The HUD: the score (the first turn was graded) and the Coinz, white on its band.
+    // The HUD: the score (the first turn was graded) and the Coinz, light (the Coinz gold) on its
+    // dark cards.
     const GameGUI& hud = *g.main().hud;
     ASSERT_TRUE(hud.object().activeInHierarchy());
     const Picture noHud = Without({g.main().hud->gameObject()});
@@ -134,8 +142,9 @@ TEST_F(GameScreens, ALevelInProgressShowsTheRunwayTheModelObstaclesAndTheHud) {
         EXPECT_FALSE(label->text.empty()) << label->object().name();
         const eng::Rect r = RectOf(label->object());
         EXPECT_GT(ChangedShare(p, noHud, r), 0.02f) << label->object().name() << " \"" << label->text << "\"";
-        // White glyphs on the HUD's dark band: a two-digit number fills under 2 % of its box.
-        EXPECT_GT(p.Share(r, Whitish), 0.01f) << label->object().name();
+        // Light glyphs on the HUD's dark cards: a two-digit number fills under 2 % of its box.
+        EXPECT_GT(p.Share(r, [](Vector3 c) { return Whitish(c) || Goldish(c) || (c.r + c.g + c.b) / 3.0f > 0.7f; }), 0.01f)
+            << label->object().name();
     }
     EXPECT_NE(hud.scoreText->text, "0");
 }
@@ -187,12 +196,22 @@ TEST_F(GameScreens, TheGameOverScreenAfterAMissedTurn) {
     const eng::Object* title = over.object().FindDescendant("Title");
     ASSERT_TRUE(title);
     EXPECT_GT(p.Share(RectOf(*title), Whitish), 0.08f);  // "GAME OVER" in big white letters
+    // Why the run was lost, and what it scored.
+    ASSERT_TRUE(over.reasonText && over.runScoreText);
+    EXPECT_EQ(over.reasonText->text, "Missed a turn");
+    EXPECT_GT(ChangedShare(p, Without({over.reasonText->gameObject()}), RectOf(*over.reasonText->gameObject())), 0.02f);
+    EXPECT_NE(over.runScoreText->displayText().find(eng::Culture::N0(g.main().scoreCont->curScore)), std::string::npos);
+    // The buttons: the continues in pink, restart and end in their own plum, each with its caption.
     int buttons = 0;
     for (const eng::Ref<eng::Object>& b : {over.contFreeBtn, over.contVideoBtn, over.contCurrencyBtn, over.restartBtn, over.endBtn}) {
         if (!b || !b->activeInHierarchy()) continue;
         ++buttons;
         const eng::Rect r = RectOf(*b);
-        EXPECT_GT(p.Share(r, Pinkish), 0.5f) << b->name();
+        const Vector3 fill = Vector3(b->GetComponent<eng::Image>()->color);
+        EXPECT_GT(p.Share(r, [&](Vector3 c) { return Near(c, fill, 0.08f); }), 0.5f) << b->name();
+        if (b != over.restartBtn && b != over.endBtn) {
+            EXPECT_GT(p.Share(r, Pinkish), 0.5f) << b->name();
+        }
         EXPECT_GT(p.Share(r, Whitish), 0.01f) << b->name();
     }
     EXPECT_GE(buttons, 2);  // a way on (restart or end) and a continue

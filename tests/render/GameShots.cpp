@@ -167,6 +167,8 @@ void GameShotTest::SetUpTestSuite() {
 }
 
 void GameShotTest::SetUp() {
+    // CI has Mesa, so there a missing context is a fault, not a machine without one.
+    if (!fe_ && std::getenv("CATWALK_REQUIRE_DISPLAY")) FAIL() << "no OpenGL 3.3 context, and CATWALK_REQUIRE_DISPLAY is set";
     if (!fe_) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here; the game's pictures are not checked";
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     backend::ServiceSettings settings;

@@ -200,6 +200,55 @@ TEST(FillTriangles, CoverTheShownPartOfTheRectangle) {
     }
 }
 
+TEST(RoundedRect, NineSlicesOverTheCornerPicture) {
+    const Rect r{{100, 50}, {300, 150}};  // 200 x 100
+    struct Case {
+        const char* name;
+        float radius;
+        bool frame;
+        float area;  // of the slices (the corner picture's own coverage rounds the corners)
+        Vector2 covered, uncovered;
+    };
+    const Case cases[] = {
+        {"filled", 20.0f, false, 20000.0f, {200, 100}, {99, 100}},
+        {"a frame leaves the middle out", 20.0f, true, 20000.0f - 160.0f * 60.0f, {105, 100}, {200, 100}},
+        {"a radius past half the height is a pill", 80.0f, false, 20000.0f, {200, 100}, {99, 100}},
+        {"no radius: one slice", 0.0f, false, 20000.0f, {101, 51}, {99, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<UiPoint> tris;
+        RoundedRectTriangles(r, c.radius, c.frame, tris);
+        EXPECT_NEAR(Area(tris), c.area, 0.5f);
+        EXPECT_TRUE(Covers(tris, c.covered));
+        EXPECT_FALSE(Covers(tris, c.uncovered));
+        for (const UiPoint& p : tris) {
+            // Corners map to the picture's quarters, edges to its middle row or column.
+            EXPECT_GE(p.uv.x, 0.0f);
+            EXPECT_LE(p.uv.x, 1.0f);
+            const float inset = std::min(c.radius, 50.0f) + 1e-3f;
+            if (p.position.x > r.min.x + inset && p.position.x < r.max.x - inset) {
+                EXPECT_FLOAT_EQ(p.uv.x, 0.5f);
+            }
+        }
+    }
+    std::vector<UiPoint> none;
+    RoundedRectTriangles(Rect{{0, 0}, {0, 10}}, 5.0f, false, none);
+    EXPECT_TRUE(none.empty());
+
+    // The corner picture: clear outside the disc, solid inside; a ring only at its rim.
+    std::vector<uint8_t> disc, ring;
+    PaintCornerPicture(40, 0.0f, disc);
+    PaintCornerPicture(40, 6.0f, ring);
+    auto alpha = [](const std::vector<uint8_t>& px, int x, int y) { return px[(size_t(y) * 40 + size_t(x)) * 4 + 3]; };
+    EXPECT_EQ(alpha(disc, 0, 0), 0);
+    EXPECT_EQ(alpha(disc, 20, 20), 255);
+    EXPECT_GE(alpha(disc, 20, 0), 250);  // the edge, nearly solid to its outer pixel
+    EXPECT_EQ(alpha(ring, 20, 20), 0);
+    EXPECT_EQ(alpha(ring, 20, 2), 255);
+    EXPECT_EQ(alpha(ring, 20, 9), 0);
+}
+
 TEST(FitAspect, CentresTheLargestRectangleOfTheAspect) {
     const Rect r{{0, 0}, {200, 100}};
     const Rect square = FitAspect(r, 1.0f);

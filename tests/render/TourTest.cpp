@@ -1,12 +1,15 @@
-// Exploration only (disabled): pictures of every screen on the way through London — the menus,
-// the tutorial wardrobe, each level, the bonus level, the result screen, and a lost run's
-// game-over screen — and a list of what is drawn wrongly (sprites with no painter, white squares).
+// Tours of the game with pictures. London's (exploration only, disabled): every screen on the way
+// through London — the tutorial wardrobe, each level, the bonus level, the result screen, and a
+// lost run's game-over screen — and a list of what is drawn wrongly (sprites with no painter,
+// white squares).
 //   test_render_game --gtest_also_run_disabled_tests --gtest_filter='*Tour'
+// The menus' (bot/MenuTour.h) runs always.
 #include <iostream>
 
 #include "tests/render/GameShots.h"
 
 #include "bot/AutoPlayer.h"
+#include "bot/MenuTour.h"
 #include "bot/RunStart.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -49,24 +52,18 @@ TEST_F(GameShotTest, DISABLED_Tour) {
             std::cout << "log: " << line << "\n";
 }
 
-// A returning player's start: the main menu, the settings and back, the leaderboard.
-TEST_F(GameShotTest, DISABLED_MenusTour) {
+// The bot's menu tour on the real game, drawn: every screen it passes (settings, the sign-in
+// dialogs, the link popups, both leaderboard tabs with both filters, the developer menu, the pause
+// panel, the first-time flow) kept as a picture, and nothing drawn wrongly on the way.
+TEST_F(GameShotTest, MenusTour) {
     GameFixture& g = game();
     ReturningPlayer();
     FrameWatcher& w = watcher();
     w.KeepPictures("menus");
     g.Step();
-    Play(120);
-    for (const char* name : {"SettingsButton", "CloseButton"}) {
-        eng::Object* b = g.scene().Find(name);
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(TapButton(g.runtime(), *b->GetComponent<eng::Button>())) << name;
-        Play(60);
-    }
-    g.main().leaderboard->object().SetActive(true);
-    Play(60);
+    const MenuTourResult tour = PlayMenuTour(g.runtime(), g.main(), MenuTourOptions{});
+    EXPECT_TRUE(tour.completed) << tour.failure;
+    EXPECT_GE(tour.lines.size(), 40u);
     for (const std::string& s : w.screensSeen) std::cout << "screens: " << s << "\n";
-    std::cout << w.Report();
-    for (const std::string& line : g.log().Texts())
-        if (line.find("UiRenderer") != std::string::npos || line.find("MeshCache") != std::string::npos) std::cout << "log: " << line << "\n";
+    for (const std::string& line : tour.lines) std::cout << line << "\n";
 }

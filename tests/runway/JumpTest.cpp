@@ -104,6 +104,20 @@ TEST_F(JumpTest, RunningIntoAnObstacleIsAHitWithoutAJump) {
     EXPECT_LT(glm::length(pc().playerRB->velocity), 1.0f);
 }
 
+// World Tour speeds of 1.5 to 3 shorten the stumble in proportion.
+TEST_F(JumpTest, TheStumbleShortensWithTheGameSpeed) {
+    for (const float speed : {1.5f, 2.25f, 3.0f}) {
+        SCOPED_TRACE(speed);
+        Build(WithBarrier());
+        path().gameSpeed = speed;
+        StartAndOpenInput();
+        ASSERT_FLOAT_EQ(fx().gc().gameSpeed, speed);
+        ASSERT_TRUE(StepUntil([&] { return pc().hitObstacleBeforeLanding; }));
+        ASSERT_TRUE(pc().playerAnimCtrl->GetBool("Stumble"));
+        EXPECT_NEAR(FramesUntil([&] { return !pc().playerAnimCtrl->GetBool("Stumble"); }), 48.0f / speed, 1.0f);
+    }
+}
+
 TEST_F(JumpTest, AnObstacleAcrossASidewaysLegIsHitToo) {
     // Walking along x the floor box is turned; the model standing on it is still not rising.
     LevelFile f = StraightThenRight();

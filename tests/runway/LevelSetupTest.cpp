@@ -132,8 +132,12 @@ TEST_F(LevelSetupTest, WhereARecordIsMissingThePathKeepsItsValues) {
         const char* name;
         std::optional<std::string> json;  // none: no title data yet
         bool patternsReplaced;
+        const char* warning = nullptr;  // the line that names the unusable record
     };
     const char* level0 = R"({"Name":"Zero","Speed":3})";
+    auto level1 = [&](const char* record) {
+        return std::string(R"({"Locations":[{"Name":"L","Gestures":["london_1"],"Levels":[)") + level0 + "," + record + "]}]}";
+    };
     const Case cases[] = {
         {"no title data", std::nullopt, false},
         {"no location records", R"({"Locations":[]})", false},
@@ -142,6 +146,13 @@ TEST_F(LevelSetupTest, WhereARecordIsMissingThePathKeepsItsValues) {
          true},
         {"the level's record is null",
          std::string(R"({"Locations":[{"Name":"L","Gestures":["london_1"],"Levels":[)") + level0 + ",null]}]}", true},
+        // A record whose speed would stand the model still counts as no record.
+        {"the level's record has no speed", level1(R"({"Name":"Still","PoseTime":3})"), true,
+         "SetupLevel: the level data of LONDON level 1 has no usable Speed (0); the level keeps its scene values"},
+        {"the level's speed is 0", level1(R"({"Name":"Still","Speed":0})"), true,
+         "SetupLevel: the level data of LONDON level 1 has no usable Speed (0); the level keeps its scene values"},
+        {"the level's speed is negative", level1(R"({"Name":"Back","Speed":-1.5})"), true,
+         "SetupLevel: the level data of LONDON level 1 has no usable Speed (-1.5); the level keeps its scene values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +161,15 @@ TEST_F(LevelSetupTest, WhereARecordIsMissingThePathKeepsItsValues) {
         const PathValues before = PathValues::Of(Level(Loc::LONDON, 1));
         pc().gesturePatterns = {GesturePattern::FromJson(
             R"({"id":"earlier","gesture":{"lines":[{"points":[[0,0],[1,1]]}]}})", "earlier")};
+        fx.log().Clear();
         pc().SetupLevel(0, 1);
         EXPECT_EQ(PathValues::Of(Level(Loc::LONDON, 1)), before);
         EXPECT_EQ(PatternIds(pc()), c.patternsReplaced ? std::vector<std::string>{"london_1"} : std::vector<std::string>{"earlier"});
+        if (c.warning) {
+            EXPECT_EQ(fx.log().Count(c.warning), 1);
+        } else {
+            EXPECT_FALSE(fx.log().ContainsPart("no usable Speed"));
+        }
     }
 }
 
@@ -175,7 +192,7 @@ TEST_F(LevelSetupTest, ObstacleTypesReplaceTheTemplatesOnlyWhenTheyNameSome) {
         p.minObstacles = 0;
         p.maxObstacles = 1;
         SetLevelData(std::string(R"({"Locations":[null,{"Name":"LA","Gestures":[],"Levels":[{"Name":"N","ObstacleTypes":)") +
-                     c.types + R"(,"MinObstacles":1,"MaxObstacles":3}]}]})");
+                     c.types + R"(,"Speed":1,"MinObstacles":1,"MaxObstacles":3}]}]})");
         pc().SetupLevel(1, 0);
         std::vector<eng::Object*> expected;
         for (const char* name : c.expected) expected.push_back(fx.main().templates->Find(name));

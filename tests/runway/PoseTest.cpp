@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "gesture/DrawDetector.h"
 #include "gesture/GesturePatternDraw.h"
 #include "gesture/Recognizer.h"
@@ -28,6 +31,7 @@
 #include "runway/RunwayPath.h"
 #include "scoring/ScoringController.h"
 #include "tests/support/GameFixture.h"
+#include "ui/PopupWindowGUI.h"
 
 namespace {
 
@@ -140,6 +144,7 @@ TEST_F(PoseTest, RecognitionScoresBecomeAPercentAndAGrade) {
         {0.625f, 62, "", kRed, 0},  // 62.5 goes to the even neighbour
         {0.8f, 80, "GREAT! (80%)", great, 40},
         {0.875f, 88, "GREAT! (88%)", great, 40},
+        {0.9f, 90, "PERFECT! (90%)", green, 60},  // the edge is PERFECT
         {0.90625f, 91, "PERFECT! (91%)", green, 60},
     };
     for (const Case& c : cases) {
@@ -281,6 +286,35 @@ TEST_F(PoseTest, ACountdownEndAfterASuccessOrAfterTheRunEndedDoesNothing) {
     EXPECT_EQ(pc().reasonForLoss, "FallInGap");
 }
 
+TEST_F(PoseTest, AContinueAfterAFallOnTheLastLegStartsWithTheScreenClosed) {
+    StartRun(1);
+    pc().path->poseTime = 5.0f;  // outlasts the fall, the game-over screen and half the next run
+    ASSERT_TRUE(fx().StepUntil([&] { return pc().walkingToPose; }, 600));
+    ASSERT_TRUE(countdown().IsPlaying(kPoseCountdownClip));
+    // Off the runway's side on the last leg: the fall ends the run 2 s later.
+    pc().object().SetPosition({6.0f, -3.0f, -1.0f});
+    ASSERT_TRUE(fx().StepUntil([&] { return !ends_.empty(); }, 60 * 3));
+    ASSERT_EQ(ends_, (std::vector<bool>{false}));
+    ASSERT_EQ(fx().gc().gameState, GameState::GameOver);
+    ASSERT_TRUE(screen().activeSelf());  // the countdown of the lost run still runs behind
+
+    fx().gc().LoseGameContinueFree();
+    EXPECT_TRUE(pc().playing);
+    EXPECT_FALSE(screen().activeSelf());
+    EXPECT_FALSE(countdown().IsPlaying(kPoseCountdownClip));
+    EXPECT_FALSE(fx().main().gameCont->mainCamera->poseMode);
+
+    // Well past the old countdown's end the new run stands at the pose spot under a countdown of
+    // its own, started afresh on its own last leg.
+    fx().Step(60 * 3);
+    EXPECT_TRUE(pc().playing);
+    EXPECT_TRUE(pc().waitingForPose);
+    EXPECT_EQ(pc().reasonForLoss, "FallInGap");
+    EXPECT_EQ(ends_.size(), 1u);
+    EXPECT_FALSE(fx().log().Contains("Time Ran Out"));
+    EXPECT_TRUE(countdown().IsPlaying(kPoseCountdownClip));
+}
+
 TEST_F(PoseTest, TheBotDrawsTheOfferedPatternOnTheDrawingArea) {
     fx().Step();
     const AutoPlayResult r = PlayLevelWithBot(fx().runtime(), fx().main(), Loc::PARIS, 0, 60.0);
@@ -342,4 +376,55 @@ TEST_F(PoseTest, AFailedDrawingShakesHerHeadAndATimeoutDropsHerShoulders) {
     const auto* rig = pc().object().GetComponentInChildren<eng::ProceduralRig>();
     ASSERT_TRUE(rig);
     EXPECT_EQ(rig->motion(), eng::RigMotion::Dismay);
+}
+
+TEST_F(PoseTest, RecognitionWaitsForEveryStrokeOfThePatternAndTheScreenSaysWhichStrokeIsNext) {
+    pc().gesturePatterns = LoadGesturePatterns({"paris_0"});  // the tower: two strokes
+    ReachPoseSpot();
+    // The fixture plays offline: its "Offline" popup would take the finger.
+    for (PopupWindowGUI* popup : fx().scene().FindAllOfType<PopupWindowGUI>()) popup->OnOK();
+    fx().Step();
+    DrawDetector& draw = *fx().main().drawDetector;
+    EXPECT_EQ(draw.MinLines(), 2);
+    EXPECT_EQ(draw.MaxLines(), 2);
+    const eng::Label* hint = screen().FindDescendant("StrokeText")->GetComponent<eng::Label>();
+    EXPECT_EQ(hint->text, "Stroke 1 of 2");
+
+    // Strokes that are no tower, across a square in the middle of the drawing area (two long
+    // strokes across a wide area come close enough to the tower's to pass as one).
+    const eng::Rect whole = eng::ScreenRectOf(draw.object());
+    const float side = std::min(whole.size().x, whole.size().y);
+    const eng::Vector2 corner = whole.min + (whole.size() - eng::Vector2(side)) * 0.5f;
+    const auto stroke = [&](float y) {
+        fx().Swipe(corner + side * eng::Vector2(0.2f, y), corner + side * eng::Vector2(0.8f, y), 6);
+    };
+    constexpr const char* kEmpty = "GestureRecognitition OnRecgonize result is Empty";
+    fx().log().Clear();
+    stroke(0.3f);
+    fx().Step(30);
+    EXPECT_EQ(fx().log().Count(kEmpty), 0) << "one stroke of two is not judged";
+    EXPECT_EQ(text().text, "Draw the pattern!");
+    EXPECT_EQ(hint->text, "Stroke 2 of 2");
+
+    stroke(0.6f);
+    ASSERT_TRUE(fx().StepUntil([&] { return fx().log().Count(kEmpty) > 0; }, 300));
+    fx().Step(30);
+    EXPECT_EQ(fx().log().Count(kEmpty), 1) << "the whole drawing, once";
+    EXPECT_EQ(text().text, "TRY AGAIN");
+    EXPECT_EQ(hint->text, "Stroke 1 of 2");
+
+    // The next stroke starts a new drawing: alone, it is not judged with the old ones.
+    stroke(0.45f);
+    fx().Step(30);
+    EXPECT_EQ(draw.data.lines.size(), 1u);
+    EXPECT_EQ(fx().log().Count(kEmpty), 1);
+    EXPECT_EQ(hint->text, "Stroke 2 of 2");
+
+    // A one-stroke pattern offered next: one stroke is a whole drawing.
+    pc().gesturePatterns = LoadGesturePatterns({"paris_1"});  // the heart, closed
+    pc().OpenPoseScreen();
+    fx().Step();
+    EXPECT_EQ(draw.MinLines(), 1);
+    EXPECT_EQ(draw.MaxLines(), 1);
+    EXPECT_EQ(hint->text, "In one stroke");
 }

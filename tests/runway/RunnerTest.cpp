@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "bot/AutoPlayer.h"
@@ -76,8 +77,11 @@ TEST_F(RunnerTest, CorrectSwipesAreGradedByDistanceBeforeTheTurn) {
         float scale, volume;
     };
     const Case cases[] = {
-        {0.1f, "PERFECT", "<color=green>PERFECT!", 1.5f, 1.0f},
+        {0.1f, "PERFECT", "<color=green>PERFECT!", 1.5f, 1.0f},  // each edge belongs to the better grade
+        {0.15f, "GREAT", "<color=#ADFF2FFF>GREAT", 0.9f, 0.35f},
         {0.25f, "GREAT", "<color=#ADFF2FFF>GREAT", 0.9f, 0.35f},
+        {0.3f, "GREAT", "<color=#ADFF2FFF>GREAT", 0.9f, 0.35f},
+        {0.35f, "GOOD", "<color=#FFFF00FF>GOOD", 0.6f, 0.35f},
         {2.0f, "GOOD", "<color=#FFFF00FF>GOOD", 0.6f, 0.35f},
     };
     for (const Case& c : cases) {
@@ -210,6 +214,30 @@ TEST_F(RunnerTest, TheWarmUpLegIgnoresEveryInput) {
     // The first waypoint passes by itself.
     ASSERT_TRUE(fx().StepUntil([&] { return pc().curPoint == 2; }, 300));
     EXPECT_FALSE(pc().didNecessarySwipe);
+}
+
+// World Tour levels run at 1.5 to 3 times the walking speed: the input blocks shrink with it.
+TEST_F(RunnerTest, InputBlocksShrinkWithTheGameSpeed) {
+    for (const float speed : {1.5f, 2.25f, 3.0f}) {
+        SCOPED_TRACE(speed);
+        SetUp();
+        fx().main().locations[static_cast<size_t>(Loc::PARIS)]->Levels[0]->gameSpeed = speed;
+        StartTestRun();
+        ASSERT_FLOAT_EQ(fx().gc().gameSpeed, speed);
+        EXPECT_FLOAT_EQ(pc().ignoringInput, 1.5f / speed);  // the run's start
+        // It runs out within a frame of 1.5 / speed seconds (frame times add up with rounding).
+        const int frames = static_cast<int>(std::ceil(1.5f / speed * 60.0f - 1e-3f));
+        fx().Step(frames - 1);
+        EXPECT_GT(pc().ignoringInput, 0.0f);
+        fx().Step(2);
+        EXPECT_EQ(pc().ignoringInput, 0.0f);
+
+        ASSERT_TRUE(fx().StepUntil([&] { return pc().curPoint == 2; }, 600));
+        pc().OnSwipe(D::Left);  // a wrong turn
+        ASSERT_EQ(pc().reasonForLoss, "WrongTurn");
+        EXPECT_FLOAT_EQ(pc().ignoringInput, 1.5f / speed);
+        TearDown();
+    }
 }
 
 TEST_F(RunnerTest, OnTheFirstTutorialLevelTapsGiveTheTutorialReason) {

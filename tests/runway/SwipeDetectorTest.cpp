@@ -240,8 +240,8 @@ TEST(PlayerKeyboard, LeftAndSpaceInOneFrameTurnFirstThenAct) {
     const auto lines = log->Texts();
     const auto turn = std::find(lines.begin(), lines.end(), "OnSwipe: Left");
     const auto action = std::find(lines.begin(), lines.end(), "OnAction");
-    if (turn == lines.end()) GTEST_SKIP() << "the runner's turn step does not log its swipes yet";
-    ASSERT_NE(action, lines.end());
+    ASSERT_NE(turn, lines.end()) << "the Left arrow did not reach the runner's turn step";
+    ASSERT_NE(action, lines.end()) << "the space key did not reach the runner's action step";
     EXPECT_LT(turn - lines.begin(), action - lines.begin());
 
     // Keys are read on the frame they go down only.

@@ -76,6 +76,43 @@ TEST(ScoringAwards, EachEventAddsItsOwnField) {
     }
 }
 
+// The amounts a controller starts with, which play wherever title data names none.
+TEST(ScoringAwards, TheDefaultAmountsAreTheAwardTable) {
+    struct Case {
+        const char* name;
+        Award award;
+        double points;
+    };
+    const Case cases[] = {
+        {"walk", &ScoringController::PassedPointNoTurnRequired, 5},
+        {"ungraded turn", &ScoringController::CorrectTurn, 10},
+        {"PERFECT turn", &ScoringController::CorrectTurnPerfect, 30},
+        {"GREAT turn", &ScoringController::CorrectTurnGreat, 20},
+        {"GOOD turn", &ScoringController::CorrectTurnGood, 10},
+        {"ungraded pose", &ScoringController::CorrectPose, 50},
+        {"PERFECT pose", &ScoringController::PerfectPose, 60},
+        {"GREAT pose", &ScoringController::GreatPose, 40},
+        {"GOOD pose", &ScoringController::GoodPose, 30},
+        {"jump", &ScoringController::JumpedOverObstacle, 35},
+        {"obstacle hit", &ScoringController::HitObstacle, -35},
+        {"catch", &ScoringController::DidCatch, 50},
+        {"bad catch", &ScoringController::BadCatch, -35},
+        {"missed catch", &ScoringController::MissedCatch, -20},
+        {"cactus let by", &ScoringController::NoBadCatch, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoringWorld w;
+        ScoringController& s = *w.scoring;
+        s.StartGame(Mode::ONECITY, 0);
+        s.AddScore(100, 0);  // room for the losses
+        (s.*(c.award))();
+        EXPECT_EQ(s.curScore, 100 + c.points);
+    }
+    ScoringWorld w;
+    EXPECT_FLOAT_EQ(w.scoring->bonusPctPerTrendMatch, 0.1f);
+}
+
 TEST(ScoringAwards, TrendBonusScalesOnlyGainsAndTruncates) {
     struct Case {
         const char* name;

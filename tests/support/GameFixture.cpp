@@ -14,7 +14,12 @@ GameFixture::GameFixture(GameFixtureOptions options) {
     config.seed = options.seed;
     config.supplied.preferences = options.preferences;
     config.supplied.device = options.device;
+    config.supplied.push = options.pushService;
     config.makeBackend = std::move(options.makeBackend);
+    config.store = std::move(options.store);
+    config.ads = options.ads;
+    config.notifications = std::move(options.notifications);
+    config.push = std::move(options.push);
     runtime_ = std::make_unique<GameRuntime>(config);
     main_ = BuildMainScene(*runtime_, options.scene);
 }
@@ -40,7 +45,9 @@ bool GameFixture::StepUntil(const std::function<bool()>& pred, int maxFrames) {
 }
 
 bool GameFixture::StartRun(GameController::Locations location, int32_t level) {
-    if (runtime_->frameCount() == 0) Step();
+    // The start-up's first answers (a failed login's "Offline" popup) come on the second frame; a
+    // player answers them before reaching a level, as StartLevelRun does.
+    while (runtime_->frameCount() < 2) Step();
     return StartLevelRun(gc(), runner(), location, level);
 }
 

@@ -38,9 +38,17 @@ struct GameFixtureOptions {
     eng::PreferenceStore* preferences = nullptr;
     // A device the test keeps (not owned); null: the fixture's own.
     eng::Device* device = nullptr;
+    // A messaging service the test keeps (not owned); null: the desktop's, with the settings below.
+    eng::PushMessaging* pushService = nullptr;
     // The back-end client (a scripted one, or the local back-end); null: none.
     std::function<std::unique_ptr<BackendClient>(eng::MainThreadQueue&)> makeBackend;
     MainSceneConfig scene = LondonLevelsOnly();
+    // The desktop's outside services as the runtime makes them (the test store's signer and card,
+    // the video length, kept notifications, the messaging service's token file and inbox).
+    eng::TestStoreSettings store;
+    eng::DesktopAdSettings ads;
+    eng::DesktopNotificationSettings notifications;
+    eng::DesktopPushSettings push;
 };
 
 class GameFixture {
@@ -63,7 +71,8 @@ public:
     // Steps until pred holds (checked before each frame); false when maxFrames passed first.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames);
     // Starts a run of a level (level set-up and level start, or the runner directly where
-    // those are not there yet); runs the first frame first when it has not run.
+    // those are not there yet); runs the first two frames first when they have not run, so the
+    // popups of the start-up have come (and are answered, as a player would).
     bool StartRun(GameController::Locations location, int32_t level);
 
     // Touches through the real input path (screen pixels, y up), stepping the frames they take.

@@ -7,7 +7,10 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuild.h"
 #include "runway/PlayerController.h"
 #include "scoring/ScoringController.h"
 #include "tests/support/GameFixture.h"
@@ -45,6 +48,11 @@ TEST(Hud, TheBonusLineShowsMultipliersOrTheTrendPercent) {
         w.hud().SetFashionTrendBonusPct(c.pct);
         EXPECT_EQ(w.hud().ftBonusText->text, c.text);
     }
+    // The caption says what the number is about.
+    w.hud().SetCoinzMultipliers(12, 0);
+    EXPECT_EQ(w.hud().ftBonusCaption->text, "Coinz per pickup");
+    w.hud().SetFashionTrendBonusPct(10);
+    EXPECT_EQ(w.hud().ftBonusCaption->text, "Trend bonus");
     w.hud().SetLevelName("WT-7");
     EXPECT_EQ(w.hud().levelNameText->text, "WT-7");
 }
@@ -92,6 +100,48 @@ TEST(GameOverScreen, PricesAndTheBestScore) {
     EXPECT_EQ(over.costToContinueObject->text, "4  <sprite=0>");
     EXPECT_FALSE(over.yourBestScore->enabled());
     EXPECT_EQ(over.yourBestScore->text, "");
+}
+
+TEST(GameOverScreen, SaysWhyTheRunWasLostAndWhatItScored) {
+    struct Case {
+        const char* reason;
+        const char* text;
+    };
+    const Case cases[] = {{"MissedTurn", "Missed a turn"},
+                          {"WrongTurn", "Took a wrong turn"},
+                          {"FallInGap", "Fell in the water"},
+                          {"PoseTimeout", "Out of time"},
+                          {"SomethingNew", ""}};
+    HudWorld w;
+    GameOverGUI& over = w.over();
+    ScoringController& score = *w.fx.main().scoreCont;
+    score.curScore = 12345.6;
+    score.curFollowers = 789;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        w.fx.runner().reasonForLoss = c.reason;
+        over.UpdateGUI(16, false, 0.0);
+        EXPECT_EQ(over.reasonText->text, c.text);
+        EXPECT_EQ(over.runScoreText->displayText(), " 12,346");  // (after its star)
+        EXPECT_EQ(over.runFollowersText->displayText(), " 789");
+    }
+}
+
+TEST(GameOverScreen, AnotherOfferJoinsTheColumnAboveRestartAndEnd) {
+    HudWorld w;
+    GameOverGUI& over = w.over();
+    eng::Button& extra = eng::ui::StyledButton(w.fx.scene(), over.object(), "StoreOfferButton", eng::anchors::kTopLeft,
+                                               eng::Vector2(0.0f), GameOverGUI::kOfferSize, "GET COINZ", eng::ui::ButtonRole::Secondary);
+    over.InsertOffer(extra.object());
+    over.object().SetActive(true);
+    over.menuAnimCtrl->SetTrigger("Tutorial");  // the free continue, restart and end
+    w.fx.Step(3);
+    const eng::Rect free = eng::ScreenRectOf(*over.contFreeBtn);
+    const eng::Rect offer = eng::ScreenRectOf(extra.object());
+    const eng::Rect restart = eng::ScreenRectOf(*over.restartBtn);
+    EXPECT_EQ(extra.object().parent(), over.contFreeBtn->parent());
+    EXPECT_LT(offer.max.y, free.min.y) << "under the continue";
+    EXPECT_GT(offer.min.y, restart.max.y) << "above restart and end";
 }
 
 TEST(GameOverScreen, TheAnimatorIsItsOwnAndHidingResetsItsParts) {

@@ -3,17 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Text.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "tests/support/GameFixture.h"
 #include "ui/LevelInfoGUI.h"
 #include "ui/LevelSelectGUI.h"
 #include "ui/LocationCompletedGUI.h"
+#include "ui/MainMenuGUI.h"
+#include "ui/PopupWindowGUI.h"
+#include "wardrobe/WardrobeGUI.h"
 
 namespace {
 
@@ -51,6 +58,7 @@ struct SelectWorld {
     }
     float BadgeAlpha(size_t k) { return select().locButtonStates[6 * k + 5]->GetComponent<eng::Image>()->color.w; }
     std::string Prize(size_t k) { return select().prizeText[k]->text; }
+    std::string Caption(size_t k) { return select().prizeCaption[k]->text; }
 };
 
 TEST(LevelSelect, ANewPlayerHasLondonOpenAndTheRestLocked) {
@@ -71,6 +79,13 @@ TEST(LevelSelect, ANewPlayerHasLondonOpenAndTheRestLocked) {
     EXPECT_FALSE(w.select().wtButton->interactable);
     EXPECT_TRUE(w.select().wtButtonStates[1]->activeSelf());
     EXPECT_FALSE(w.select().wtButtonStates[3]->activeSelf());
+    // The captions: London's line is its first win's bonus, "Locked" is the daily bonus's.
+    EXPECT_EQ(w.Caption(0), "Win bonus");
+    for (size_t k = 1; k < 4; ++k) EXPECT_EQ(w.Caption(k), "Daily bonus") << k;
+    EXPECT_EQ(w.select().worldTourCaption->text, "Opens once Paris is complete");
+    w.gc().playerData.coins = 1234567;
+    w.select().Refresh();
+    EXPECT_EQ(w.select().coinzText->text, "1,234,567");
 
     // London done: Los Angeles is next, London waits for the dailies.
     w.gc().playerData.lastLocationCompleted = 0;
@@ -107,6 +122,8 @@ TEST(LevelSelect, AfterParisEveryLocationShowsARewardTheMegaDayOrItsCountdown) {
     EXPECT_EQ(w.Prize(1), "<color=green>MEGA</color> <size=24><color=yellow>12x");
     EXPECT_EQ(w.Prize(2), "2h");
     EXPECT_EQ(w.Prize(3), "59m");
+    for (size_t k = 0; k < 4; ++k) EXPECT_EQ(w.Caption(k), k < 2 ? "Daily bonus" : "Daily bonus in") << k;
+    EXPECT_EQ(w.select().worldTourCaption->text, "Every city at rising speed");
     EXPECT_FLOAT_EQ(w.BadgeAlpha(0), 1.0f);
     EXPECT_FLOAT_EQ(w.BadgeAlpha(1), 1.0f);
     EXPECT_FLOAT_EQ(w.BadgeAlpha(2), 0.5f);
@@ -135,6 +152,41 @@ TEST(LevelSelect, TheMegaLocationFollowsTheDayOfTheYear) {
         w.select().Refresh();
         EXPECT_EQ(w.gc().curSuperBonusLocation, c.mega) << c.day.Year() << "-" << c.day.DayOfYear();
     }
+}
+
+TEST(LevelSelect, BackGoesToTheMainMenuAndTheWardrobeComesBackToTheCities) {
+    SelectWorld w;
+    LevelSelectGUI& select = w.select();
+    eng::Object& menu = w.fx.main().mainMenu->object();
+    struct Case {
+        const char* name;
+        std::function<void()> back;
+    };
+    const Case cases[] = {{"BACK", [&] { ASSERT_TRUE(select.backButton->Click()); }},
+                          {"Escape", [&] {
+                               w.fx.input().InjectKey(eng::Key::Escape, true);
+                               w.fx.Step();
+                               w.fx.input().InjectKey(eng::Key::Escape, false);
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (PopupWindowGUI* popup : w.fx.scene().FindAllOfType<PopupWindowGUI>()) popup->OnOK();
+        menu.SetActive(false);
+        select.object().SetActive(true);
+        w.fx.Step();
+        c.back();
+        w.fx.Step();
+        EXPECT_FALSE(select.object().activeSelf());
+        EXPECT_TRUE(menu.activeSelf());
+    }
+    menu.SetActive(false);
+    select.object().SetActive(true);
+    ASSERT_TRUE(select.wardrobeButton->Click());
+    WardrobeGUI& wardrobe = *w.fx.main().wardrobe;
+    EXPECT_TRUE(wardrobe.object().activeSelf());
+    EXPECT_FALSE(select.object().activeSelf());
+    wardrobe.Close();
+    EXPECT_TRUE(select.object().activeSelf());
 }
 
 TEST(LevelInfoCurtain, ShowingItMakesItsStartButtonInteractable) {
@@ -182,6 +234,38 @@ TEST(LocationCompleted, TheResultTexts) {
         EXPECT_EQ(screen.rewardsText->text, c.rewards);
         EXPECT_EQ(screen.newClothingNotification->activeSelf(), c.firstTime);
     }
+}
+
+TEST(LocationCompleted, TheBadgeShowsTheClothingTheCityUnlocked) {
+    SelectWorld w;
+    LocationCompletedGUI& screen = *w.fx.main().locationCompleted;
+    // Offline there is no catalog: the badge says where to look.
+    screen.Setup(Mode::ONECITY, 100, 0, 1, true, 0, true);
+    w.fx.Step();
+    EXPECT_TRUE(screen.newClothingNotification->activeSelf());
+    EXPECT_TRUE(screen.newClothingHint->object().activeSelf());
+
+    CatalogContents catalog;
+    catalog["CH_HD_Crown"] = {{"DisplayName", "Crown"}, {"CustomData", R"({"LocationCompletedRequirement": 1})"}};
+    catalog["CH_TP_Plain"] = {{"DisplayName", "Plain"}, {"CustomData", R"({"FashionTrendKeywords": "red"})"}};
+    catalog["CH_FT_Boot"] = {{"DisplayName", "Boot"}, {"CustomData", R"({"LocationCompletedRequirement": "1"})"}};
+    catalog["CH_BT_Later"] = {{"DisplayName", "Later"}, {"CustomData", R"({"LocationCompletedRequirement": 2})"}};
+    catalog["CH_FC_Broken"] = {{"DisplayName", "Broken"}, {"CustomData", "not json"}};
+    EXPECT_EQ(LocationCompletedGUI::UnlockedBy(catalog, 1), (std::vector<std::string>{"CH_HD_Crown", "CH_FT_Boot"}));
+    EXPECT_TRUE(LocationCompletedGUI::UnlockedBy(catalog, 0).empty());
+
+    w.gc().catalogContents.reset();
+    w.gc().catalogContents.emplace(catalog);
+    screen.Setup(Mode::ONECITY, 100, 0, 1, true, 0, true);
+    w.fx.Step();
+    std::vector<std::string> names;
+    for (const auto& item : screen.newClothingItems->children())
+        if (!item->IsDestroyed()) names.push_back(item->FindDescendant("Name")->GetComponent<eng::Label>()->text);
+    EXPECT_EQ(names, (std::vector<std::string>{"Crown", "Boot"}));
+    EXPECT_FALSE(screen.newClothingHint->object().activeSelf());
+    // Without new clothing the badge stays hidden.
+    screen.Setup(Mode::ONECITY, 100, 0, 1, false, 0, false);
+    EXPECT_FALSE(screen.newClothingNotification->activeSelf());
 }
 
 TEST(LocationCompleted, ContinueShowsTheRefreshedLevelSelect) {

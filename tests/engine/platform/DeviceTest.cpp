@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -131,4 +132,32 @@ TEST(DataDirectory, PrepareCreatesTheDirectoryOrSaysWhyNot) {
     ScopedLogCapture log;
     EXPECT_FALSE(PrepareDataDirectory((dir.path() / "file" / "sub").string()).has_value());
     EXPECT_TRUE(log->ContainsPart("cannot be created"));
+}
+
+// The directory holds the player's saves and log: made for its owner only. One the user named
+// keeps its mode; the default one, made 0755 by older versions, is closed to others.
+TEST(DataDirectory, IsTheOwnersOnlyUnlessTheUserChoseIt) {
+    TempDir dir;
+    const auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    const fs::path made = dir.path() / "a" / "catwalk";
+    ASSERT_TRUE(PrepareDataDirectory(made.string()).has_value());
+    EXPECT_EQ(mode(made), fs::perms(0700));
+
+    const fs::path chosen = dir.path() / "chosen";
+    fs::create_directories(chosen);
+    fs::permissions(chosen, fs::perms(0755));
+    ASSERT_TRUE(PrepareDataDirectory(chosen.string()).has_value());
+    EXPECT_EQ(mode(chosen), fs::perms(0755));
+
+    const fs::path old = dir.path() / "xdg" / "catwalk";
+    fs::create_directories(old);
+    fs::permissions(old, fs::perms(0755));
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", (dir.path() / "xdg").c_str(), 1);
+    const auto prepared = PrepareDataDirectory();
+    if (saved) setenv("XDG_DATA_HOME", savedValue.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(prepared.has_value());
+    EXPECT_EQ(*prepared, old);
+    EXPECT_EQ(mode(old), fs::perms(0700));
 }

@@ -203,6 +203,67 @@ TEST_F(PreferenceStoreFile, BatchLeftWithoutCommitRollsBackWithAWarning) {
     EXPECT_FALSE(store->InBatch());
 }
 
+TEST_F(PreferenceStoreFile, QueuedTextsKeepTheirOrderAndSurviveReopening) {
+    const int64_t a = store->AddQueued("first");
+    const int64_t b = store->AddQueued("");
+    const int64_t c = store->AddQueued(std::string("x\0y", 3));
+    ASSERT_GT(a, 0);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    EXPECT_TRUE(store->ReplaceQueued(b, "second"));
+    EXPECT_TRUE(store->RemoveQueued(a));
+    EXPECT_TRUE(store->RemoveQueued(a));         // gone already: no error
+    EXPECT_TRUE(store->ReplaceQueued(a, "late"));  // nor is a change of what is gone
+    store->SetInt("Coins", 3);
+    EXPECT_EQ(store->Count(), 1u);  // the queue is not among the values
+    Reopen();
+    const auto queued = store->Queued();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_EQ(queued[0].id, b);
+    EXPECT_EQ(queued[0].text, "second");
+    EXPECT_EQ(queued[1].id, c);
+    EXPECT_EQ(queued[1].text, std::string("x\0y", 3));
+    EXPECT_FALSE(store->HasQueued(a));
+    EXPECT_EQ(store->GetInt("Coins"), 3);
+
+    // New entries come after every stored one, also after the last was removed.
+    store->RemoveQueued(c);
+    EXPECT_GT(store->AddQueued("next"), c);
+    EXPECT_FALSE(store->AddQueued(std::string(PreferenceStore::kMaxValueBytes + 1, 'x')));
+    EXPECT_TRUE(log->Contains("Preference store: cannot write \"(queue)\": the value is too long"));
+    EXPECT_TRUE(store->DeleteAll());
+    EXPECT_EQ(store->QueuedCount(), 2u);  // values only
+}
+
+TEST_F(PreferenceStoreFile, QueuedTextsGoWithTheirBatch) {
+    const int64_t kept = store->AddQueued("kept");
+    {
+        PreferenceStore::Batch batch(*store);
+        store->SetInt("Coins", 2);
+        store->AddQueued("with the coins");
+        store->RemoveQueued(kept);
+        batch.Rollback();
+    }
+    ASSERT_EQ(store->QueuedCount(), 1u);
+    EXPECT_TRUE(store->HasQueued(kept));
+    // Ids are not handed out twice, even those of a rolled-back batch.
+    const int64_t after = store->AddQueued("after");
+    EXPECT_GT(after, kept + 1);
+    {
+        PreferenceStore::Batch batch(*store);
+        store->SetInt("Coins", 3);
+        store->AddQueued("with the coins");
+        EXPECT_TRUE(batch.Commit());
+    }
+    Reopen();
+    EXPECT_EQ(store->GetInt("Coins"), 3);
+    const auto queued = store->Queued();
+    ASSERT_EQ(queued.size(), 3u);
+    EXPECT_EQ(queued[0].text, "kept");
+    EXPECT_EQ(queued[1].text, "after");
+    EXPECT_EQ(queued[2].text, "with the coins");
+}
+
 // The guarantee that matters: a process killed at any instant leaves one whole batch.
 TEST_F(PreferenceStoreFile, KilledWriterLeavesEitherTheOldOrTheNewBatch) {
     store.reset();
@@ -352,4 +413,21 @@ TEST(PreferenceStore, InMemoryStoreBehavesLikeAFileStore) {
     EXPECT_EQ(store->GetInt("a"), 1);
     EXPECT_EQ(store->GetString("b"), "two");
     EXPECT_TRUE(log->Lines().empty());
+}
+
+// The save is the player's own: the file and SQLite's write-ahead log and shared memory beside
+// it are 0600, and a store an older version left readable by others is closed to them.
+TEST_F(PreferenceStoreFile, TheFileAndItsCompanionsAreTheOwnersOnly) {
+    const auto mode = [](const std::string& p) { return fs::status(p).permissions() & fs::perms::mask; };
+    ASSERT_TRUE(store->SetInt("Coins", 3));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        ASSERT_TRUE(fs::exists(path + suffix));
+        EXPECT_EQ(mode(path + suffix), fs::perms(0600));
+    }
+    store.reset();
+    fs::permissions(path, fs::perms(0644));
+    Reopen();
+    EXPECT_EQ(store->GetInt("Coins"), 3);
+    EXPECT_EQ(mode(path), fs::perms(0600));
 }

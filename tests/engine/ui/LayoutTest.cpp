@@ -12,7 +12,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Responsive.h"
 #include "engine/ui/Scroll.h"
+#include "engine/ui/UiBuild.h"
 
 using namespace eng;
 
@@ -263,4 +265,191 @@ TEST_F(CanvasFixture, CopiesKeepSettingsButNotListenersAndPointAtTheirOwnParts) 
     EXPECT_EQ(copy.GetComponent<ScrollRect>()->content.get(), copy.FindDirectChild("content")->GetComponent<RectTransform>());
     EXPECT_EQ(copy.GetComponent<Label>()->displayText(), "x");
     EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(CanvasFixture, AMaximumSizeKeepsAReadableColumnAboutItsPivot) {
+    struct Case {
+        const char* name;
+        Vector2 maxSize;
+        Vector2 pivot;
+        Rect expected;
+    };
+    // A column stretched over the 1000 x 2000 canvas, inset 100 at the top and bottom.
+    const std::vector<Case> cases = {
+        {"no limit", {0, 0}, {0.5f, 0.5f}, R(0, 100, 1000, 1800)},
+        {"narrower, centred", {600, 0}, {0.5f, 0.5f}, R(200, 100, 600, 1800)},
+        {"narrower, kept left", {600, 0}, {0.0f, 0.5f}, R(0, 100, 600, 1800)},
+        {"a limit above the size does nothing", {1200, 3000}, {0.5f, 0.5f}, R(0, 100, 1000, 1800)},
+        // The pivot at the top: the 1800 of height hang from the top edge, cut to 900.
+        {"both axes, hanging from the top", {600, 900}, {0.5f, 1.0f}, R(200, 1100, 600, 900)},
+    };
+    for (const Case& c : cases) {
+        RectTransform* column = Add(c.name);
+        column->Stretch(Vector2(0, 100), Vector2(0, 100));
+        column->pivot = c.pivot;
+        column->maxSize = c.maxSize;
+        ExpectRect(column->screenRect(), c.expected, c.name);
+    }
+}
+
+TEST(CanvasScaler, ExpandFitsTheWholeReferenceShrinkCoversTheScreen) {
+    struct Case {
+        Vector2 screen;
+        ScreenMatchMode mode;
+        float expected;
+    };
+    const Case cases[] = {
+        {{1280, 720}, ScreenMatchMode::Expand, 720.0f / 1920.0f},
+        {{1280, 720}, ScreenMatchMode::Shrink, 1280.0f / 1080.0f},
+        {{540, 960}, ScreenMatchMode::Expand, 0.5f},
+        {{540, 960}, ScreenMatchMode::Shrink, 0.5f},
+        {{1080, 2340}, ScreenMatchMode::Expand, 1.0f},
+        {{1080, 2340}, ScreenMatchMode::Shrink, 2340.0f / 1920.0f},
+    };
+    CanvasScaler s;
+    s.referenceResolution = {1080, 1920};
+    for (const Case& c : cases) {
+        s.screenMatchMode = c.mode;
+        EXPECT_NEAR(s.ComputeScaleFactor(c.screen), c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y << " " << ToString(c.mode);
+    }
+}
+
+TEST(CanvasScaler, AMinimumCanvasSizeKeepsAPhoneColumnOnALandscapeScreen) {
+    struct Case {
+        Vector2 screen;
+        float expected;  // the factor: the canvas is screen / factor units
+    };
+    // Reference 1080 x 1920 at match 0.5, at least 1080 x 1400 units.
+    const Case cases[] = {
+        {{540, 960}, 0.5f},                 // the reference shape: untouched
+        {{480, 800}, std::sqrt(480.0f / 1080.0f * 800.0f / 1920.0f)},  // 1116 x 1860: untouched
+        {{1280, 720}, 720.0f / 1400.0f},    // 1080 units tall at match 0.5: lowered to 1400
+        {{1920, 1080}, 1080.0f / 1400.0f},
+        {{1080, 2400}, 1.0f},               // a tall phone keeps 1080 units across
+        {{1000, 1000}, std::sqrt(1000.0f / 1080.0f * 1000.0f / 1920.0f)},  // 1440 square: untouched
+    };
+    CanvasScaler s;
+    s.referenceResolution = {1080, 1920};
+    s.matchWidthOrHeight = 0.5f;
+    s.minCanvasSize = {1080, 1400};
+    for (const Case& c : cases) {
+        const float f = s.ComputeScaleFactor(c.screen);
+        EXPECT_NEAR(f, c.expected, 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_GE(c.screen.x / f, 1080.0f - 0.01f);
+        EXPECT_GE(c.screen.y / f, 1400.0f - 0.01f);
+    }
+    // Expand and Shrink keep the floor too.
+    s.screenMatchMode = ScreenMatchMode::Shrink;
+    EXPECT_NEAR(s.ComputeScaleFactor({1280, 720}), 720.0f / 1400.0f, 1e-5f);
+}
+
+TEST_F(CanvasFixture, AFlexibleGridTakesTheColumnsThatFitAndCentresItsCells) {
+    struct Case {
+        const char* name;
+        float width;
+        int columns;                 // expected
+        std::vector<Rect> expected;  // the five cells, screen pixels (the list's top at 2000)
+    };
+    // Five 100 x 50 cells, 20 apart, at most three a row, centred both ways in a 300 tall list.
+    const Case cases[] = {
+        {"narrow: one column, taller than the list, so it overhangs both ends alike",
+         150,
+         1,
+         {R(25, 1965, 100, 50), R(25, 1895, 100, 50), R(25, 1825, 100, 50), R(25, 1755, 100, 50), R(25, 1685, 100, 50)}},
+        {"two fit, the last row centred",
+         260,
+         2,
+         {R(20, 1895, 100, 50), R(140, 1895, 100, 50), R(20, 1825, 100, 50), R(140, 1825, 100, 50), R(80, 1755, 100, 50)}},
+        {"wide: three at most",
+         1000,
+         3,
+         {R(330, 1860, 100, 50), R(450, 1860, 100, 50), R(570, 1860, 100, 50), R(390, 1790, 100, 50), R(510, 1790, 100, 50)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* list = Add("list");
+        list->Place({0, 1}, {0, 0}, {c.width, 300});
+        GridLayout* grid = list->object().AddComponent<GridLayout>();
+        grid->columns = 3;
+        grid->flexibleColumns = true;
+        grid->cellSize = {100, 50};
+        grid->spacing = {20, 20};
+        grid->childAlignment = {0.5f, 0.5f};
+        std::vector<RectTransform*> cells;
+        for (int i = 0; i < 5; ++i) cells.push_back(Add("cell", &list->object()));
+        grid->Apply();
+        EXPECT_EQ(grid->usedColumns(), c.columns);
+        for (size_t i = 0; i < cells.size(); ++i) ExpectRect(cells[i]->screenRect(), c.expected[i], "cell " + std::to_string(i));
+        scene.Destroy(&list->object());
+    }
+}
+
+TEST_F(CanvasFixture, AResponsiveRectTakesTheLandscapePlacementWhenTheScreenTurns) {
+    RectTransform* panel = Add("panel");
+    panel->Place({0.5f, 0.5f}, {0, 100}, {400, 300});
+    ResponsiveRect& r = ResponsiveRect::On(panel->object());
+    r.landscape = RectPlacement::Placed({0, 0.5f}, {50, 0}, {600, 200});
+    r.Apply();
+    EXPECT_FALSE(r.IsLandscape());
+    ExpectRect(panel->screenRect(), R(300, 950, 400, 300), "portrait: as it was placed");
+
+    input.SetScreenSize(2000, 1000);
+    r.Apply();
+    EXPECT_TRUE(r.IsLandscape());
+    ExpectRect(panel->screenRect(), R(50, 400, 600, 200), "landscape: at the left edge");
+
+    // A square screen is not landscape; turning back restores the first placement.
+    input.SetScreenSize(1000, 1000);
+    r.Apply();
+    EXPECT_FALSE(r.IsLandscape());
+    EXPECT_EQ(panel->anchoredPosition, Vector2(0, 100));
+
+    // It applies itself in the late step.
+    input.SetScreenSize(2000, 1000);
+    scene.Step(1.0f / 60.0f);
+    EXPECT_EQ(panel->sizeDelta, Vector2(600, 200));
+}
+
+TEST_F(CanvasFixture, ATagRowShowsTheWordsOfItsTextAsChipsThatFitTheRow) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> tags;
+    };
+    const Case cases[] = {
+        {"commas", "yellow,summer,hat", {"yellow", "summer", "hat"}},
+        {"commas and spaces, empty pieces skipped", " red, ,floral  hat,", {"red", "floral", "hat"}},
+        {"more than fit: the rest left out", "one,two,three,four,five,six,seven,eight,nine,ten", {"one", "two", "three", "four"}},
+        {"nothing", "", {}},
+    };
+    Object& bar = scene.CreateObject("Bar", canvas);
+    bar.AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {600, 50});
+    ui::TagRow& row = ui::TagRowOn(scene, bar, "Tags", anchors::kCenter, {0, 0}, {560, 50});
+    Label& source = *scene.CreateObject("Source", &bar).AddComponent<Label>();
+    row.source = Ref<Label>(&source);
+    row.emptyText = "none yet";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source.text = "<color=red>" + c.text;  // the markup is not a tag
+        scene.Step(1.0f / 60.0f);
+        EXPECT_EQ(row.tags(), c.tags);
+        const Rect rowRect = row.object().GetComponent<RectTransform>()->screenRect();
+        std::vector<std::string> chips;
+        float lastRight = -1e9f;
+        for (const auto& chip : row.object().children()) {
+            if (chip->IsDestroyed()) continue;
+            const Rect r = chip->GetComponent<RectTransform>()->screenRect();
+            if (chip->name() == "Empty") {
+                EXPECT_TRUE(c.tags.empty());
+                EXPECT_EQ(chip->GetComponent<Label>()->text, "none yet");
+                continue;
+            }
+            chips.push_back(chip->FindDirectChild("Text")->GetComponent<Label>()->text);
+            EXPECT_GE(r.min.x, rowRect.min.x - 0.01f);
+            EXPECT_LE(r.max.x, rowRect.max.x + 0.01f);
+            EXPECT_GT(r.min.x, lastRight) << "chips side by side";
+            lastRight = r.max.x;
+        }
+        EXPECT_EQ(chips, c.tags);
+    }
 }

@@ -95,6 +95,8 @@ TEST(RichText, ParsesEveryTagForm) {
          {T("Your Best:"), Br(), T("1,234", Sized(90, Colored(Rgba(0xEF, 0xBF, 0x2C))))}},
         {"same-kind nesting", "<color=red>a<color=blue>b</color>c</color>d",
          {T("a", Colored(red)), T("b", Colored(Rgba(0, 0, 255))), T("c", Colored(red)), T("d")}},
+        {"same-kind nesting of sizes", "<size=20>a<size=30>b</size>c</size>d",
+         {T("a", Sized(20)), T("b", Sized(30)), T("c", Sized(20)), T("d")}},
         {"bold, italic, underline", "<b>x</b><i>y</i><u>z</u>", {T("x", bold), T("y", italic), T("z", under)}},
         {"names are case-insensitive, values may be quoted", "<COLOR=\"Red\">x</Color>y", {T("x", Colored(red)), T("y")}},
         {"closers with nothing open are dropped", "</color>a</size></s></b>", {T("a")}},

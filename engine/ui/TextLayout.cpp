@@ -1,12 +1,11 @@
-#include "render/TextLayout.h"
+#include "engine/ui/TextLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 
-namespace render {
-
-using eng::TextRun;
-using eng::TextRunKind;
+namespace eng {
 
 int PixelSize(float styleSize, float pixelsPerUnit) {
     const float px = styleSize * pixelsPerUnit;
@@ -64,7 +63,7 @@ public:
 
     TextBlock Finish(const std::vector<TextRun>& runs) {
         if (!line_.pieces.empty() || !block_.lines.empty()) {
-            const eng::TextStyle style = runs.empty() ? eng::TextStyle() : runs.back().style;
+            const TextStyle style = runs.empty() ? TextStyle() : runs.back().style;
             Close(PixelSize(style.size, ppu_), style);
         }
         for (const LaidLine& l : block_.lines) block_.width = std::max(block_.width, l.width);
@@ -95,13 +94,13 @@ private:
         lastWasSprite_ = false;
     }
 
-    void Break(int px, const eng::TextStyle& style, bool wrap) {
+    void Break(int px, const TextStyle& style, bool wrap) {
         Close(px, style);
         afterWrap_ = wrap;
     }
 
     // Ends the current line: trailing spaces go, heights come from the fonts on it.
-    void Close(int px, const eng::TextStyle& style) {
+    void Close(int px, const TextStyle& style) {
         while (!line_.pieces.empty()) {
             LaidPiece& p = line_.pieces.back();
             if (p.kind != TextRunKind::Text) break;
@@ -165,4 +164,64 @@ TextBlock LayoutText(const std::vector<TextRun>& runs, float pixelsPerUnit, floa
     return b.Finish(runs);
 }
 
-}  // namespace render
+// ------------------------------------------------------------------ measuring without fonts
+
+namespace {
+
+// Advance widths of DejaVu Sans and DejaVu Sans Bold, thousandths of an em, for ' ' .. '~'.
+constexpr std::array<uint16_t, 95> kRegular = {
+    318, 401, 460, 838, 636, 950, 780, 275, 390, 390, 500, 838, 318, 361, 318, 337,
+    636, 636, 636, 636, 636, 636, 636, 636, 636, 636, 337, 337, 838, 838, 838, 531,
+    1000, 684, 686, 698, 770, 632, 575, 775, 752, 295, 295, 656, 557, 863, 748, 787,
+    603, 787, 695, 635, 611, 732, 684, 989, 685, 611, 685, 390, 337, 390, 838, 500,
+    500, 613, 635, 550, 635, 615, 352, 635, 634, 278, 278, 579, 278, 974, 634, 612,
+    635, 635, 411, 521, 392, 634, 592, 818, 592, 592, 525, 636, 337, 636, 838};
+constexpr std::array<uint16_t, 95> kBold = {
+    348, 456, 521, 838, 696, 1002, 872, 306, 457, 457, 523, 838, 380, 415, 380, 365,
+    696, 696, 696, 696, 696, 696, 696, 696, 696, 696, 400, 400, 838, 838, 838, 580,
+    1000, 774, 762, 734, 830, 683, 683, 821, 837, 372, 372, 775, 637, 995, 837, 850,
+    733, 850, 770, 720, 682, 812, 774, 1103, 771, 724, 725, 457, 365, 457, 838, 500,
+    500, 675, 716, 593, 716, 678, 435, 716, 712, 343, 343, 665, 343, 1042, 712, 687,
+    716, 716, 493, 595, 478, 712, 652, 924, 645, 652, 582, 712, 365, 712, 838};
+constexpr float kOtherWidth = 0.62f;
+constexpr float kAscent = 0.929f, kDescent = 0.235f, kLineSkip = 1.165f;
+
+ApproxTextMeasurer& SharedApproximation() {
+    static ApproxTextMeasurer approx;
+    return approx;
+}
+
+TextMeasurer* g_installed = nullptr;
+
+}  // namespace
+
+float ApproxTextMeasurer::Width(std::string_view text, int pixelSize, bool bold, bool /*italic*/) {
+    const auto& table = bold ? kBold : kRegular;
+    float ems = 0.0f;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 32 && c < 127) {
+            ems += float(table[c - 32]) / 1000.0f;
+        } else if ((c & 0xC0) != 0x80) {  // the first byte of any other character
+            ems += kOtherWidth;
+        }
+    }
+    return ems * float(pixelSize);
+}
+
+FontMetrics ApproxTextMeasurer::Metrics(int pixelSize, bool /*bold*/, bool /*italic*/) {
+    const float px = float(pixelSize);
+    return FontMetrics{kAscent * px, kDescent * px, kLineSkip * px};
+}
+
+TextMeasurer& UiTextMeasurer() { return g_installed ? *g_installed : SharedApproximation(); }
+
+TextMeasurer* SetUiTextMeasurer(TextMeasurer* measurer) {
+    TextMeasurer* previous = g_installed;
+    g_installed = measurer;
+    return previous;
+}
+
+bool UiTextMeasurerIsApproximate() { return g_installed == nullptr; }
+
+}  // namespace eng
