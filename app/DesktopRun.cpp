@@ -42,6 +42,7 @@ bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareM
     feOptions.width = options.width;
     feOptions.height = options.height;
     feOptions.skies = render::CitySkies();
+    feOptions.keepFrames = !options.screenshot.empty();  // the last one is written out
     if (!frontEnd.Open(feOptions)) {
         eng::Log::Warning("Desktop: no window could be opened; running headless");
         return false;

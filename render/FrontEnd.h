@@ -39,6 +39,11 @@ struct FrontEndOptions {
     bool vsync = true;
     bool allowOffscreen = true;  // SDL's offscreen driver when there is no display
     bool shadows = true;
+    // Keeps every frame for ReadPixels and SaveScreenshot: a shown window is then drawn into a
+    // frame of its own and copied to the window (a full-screen copy each frame, dear on a
+    // software rasteriser); without it the frame goes straight to the window. A window on
+    // SDL's offscreen driver always keeps its frames (nothing else shows them).
+    bool keepFrames = false;
     FontFiles fonts;
     // Backdrops for cameras while some object is active (the game's cities: CitySkies()).
     std::vector<SkyRule> skies;

@@ -9,8 +9,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Renderable.h"
+#include "render/ShowMeshes.h"
 
 namespace render {
+
+namespace {
+
+// Radii on the screen (pixels) below which a mesh's far copy is drawn.
+constexpr float kFarPixels = 45.0f;
+constexpr float kFarPixelsRound = 18.0f;
+
+}  // namespace
 
 using eng::Matrix4;
 using eng::PrimitiveShape;
@@ -82,6 +91,7 @@ const GpuMesh* MeshCache::Get(PrimitiveShape shape, const std::string& meshName,
     Vector3 scale = size;
     std::string key;
     MeshData data;
+    float capsuleHeight = 1.0f;
     switch (shape) {
         case PrimitiveShape::None: return nullptr;
         case PrimitiveShape::Box: key = "Box"; break;
@@ -94,6 +104,7 @@ const GpuMesh* MeshCache::Get(PrimitiveShape shape, const std::string& meshName,
             const float ratio = width > 1e-6f ? std::abs(size.y) / width : 1.0f;
             const int steps = std::clamp(static_cast<int>(std::lround(ratio * 10.0f)), 10, 200);
             const float meshHeight = float(steps) / 10.0f;
+            capsuleHeight = meshHeight;
             key = eng::Cat("Capsule:", steps);
             scale.y = size.y / meshHeight;
             if (!Find(key)) data = MakeCapsule(meshHeight);
@@ -118,6 +129,25 @@ const GpuMesh* MeshCache::Get(PrimitiveShape shape, const std::string& meshName,
             else if (key == "Plane") data = MakePlane();
         }
         m = Upload(key, data);
+        // A far copy when it saves a good share of the triangles: the show's figures and
+        // buildings while they look small, the round primitives (the model's parts, the
+        // wardrobe's) only while they look tiny, as smooth curves show most.
+        MeshData far;
+        float farPixels = kFarPixels;
+        if (shape == PrimitiveShape::Mesh && key != "Box") {
+            if (!MakeShowMesh(meshName, far, MeshDetail::Far)) far = MeshData();
+        } else if (shape == PrimitiveShape::Sphere) {
+            far = MakeSphere(8, 5);
+            farPixels = kFarPixelsRound;
+        } else if (shape == PrimitiveShape::Capsule) {
+            far = MakeCapsule(capsuleHeight, 8, 3);
+            farPixels = kFarPixelsRound;
+        }
+        if (!far.indices.empty() && far.indices.size() * 4 < data.indices.size() * 3) {
+            GpuMesh& near = *meshes_[key];
+            near.far = Upload(key + "@far", far);
+            near.farPixels = farPixels;
+        }
     }
     if (shape == PrimitiveShape::Mesh) named_[meshName] = m;  // an unknown name keeps its box
     else if (shape != PrimitiveShape::Capsule) primitives_[static_cast<size_t>(shape)] = m;

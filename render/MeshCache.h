@@ -22,6 +22,10 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     float radius = 0.0f;  // farthest vertex from the mesh origin
     eng::Vector3 lo{0.0f}, hi{0.0f};  // bounds of the vertices
+    // A copy with fewer triangles for drawing it small (none: this one at every size), used
+    // while the mesh's bounding sphere looks smaller than farPixels in radius.
+    const GpuMesh* far = nullptr;
+    float farPixels = 0.0f;
 };
 
 class MeshCache {

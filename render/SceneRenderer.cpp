@@ -150,15 +150,30 @@ uniform vec3 uGround;
 uniform int uRows;
 uniform int uColumns;
 out vec3 vColor;
+vec2 Corner(int cx, int cy) {
+    return vec2(-1.0 + 2.0 * float(cx) / float(uColumns), -1.0 + 2.0 * float(cy) / float(uRows));
+}
+vec3 Dir(vec2 ndc) {
+    vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    return normalize(far.xyz / far.w - uCameraPos);
+}
 void main() {
     // Triangles of a grid: two per cell, six vertices per cell.
     int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
     int cx = cell % uColumns, cy = cell / uColumns;
     int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
     int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    vec2 ndc = vec2(-1.0 + 2.0 * float(cx + dx) / float(uColumns), -1.0 + 2.0 * float(cy + dy) / float(uRows));
-    vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    // A cell well below the horizon is all ground, which the scene's floors cover: left out,
+    // so the rasteriser does not test its pixels against them.
+    float highest = max(max(Dir(Corner(cx, cy)).y, Dir(Corner(cx + 1, cy)).y),
+                        max(Dir(Corner(cx, cy + 1)).y, Dir(Corner(cx + 1, cy + 1)).y));
+    if (highest < -0.25) {
+        vColor = uGround;
+        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);  // beyond the far plane: clipped away
+        return;
+    }
+    vec2 ndc = Corner(cx + dx, cy + dy);
+    vec3 dir = Dir(ndc);
     float up = dir.y;
     vec3 sky = mix(uHorizon, uZenith, pow(smoothstep(0.0, 0.65, max(up, 0.0)), 0.7));
     // A light haze where the far ground meets the sky.
@@ -423,6 +438,9 @@ void SceneRenderer::Render(const eng::Scene& scene, int width, int height, const
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The scene is drawn while the interface is worked out.
+    if (options_.flushTriangles > 0 && unflushed_ > 0) glFlush();
+    unflushed_ = 0;
 }
 
 void SceneRenderer::Batch(const std::vector<const Item*>& items, std::vector<Draw>& draws, bool split) {
@@ -430,13 +448,13 @@ void SceneRenderer::Batch(const std::vector<const Item*>& items, std::vector<Dra
         const Item& head = *items[i];
         size_t j = i + 1;
         if (!split)
-            while (j < items.size() && items[j]->mesh == head.mesh && items[j]->mirrored == head.mirrored) ++j;
+            while (j < items.size() && items[j]->shown == head.shown && items[j]->mirrored == head.mirrored) ++j;
         else
-            while (j < items.size() && items[j]->mesh == head.mesh && items[j]->mirrored == head.mirrored &&
+            while (j < items.size() && items[j]->shown == head.shown && items[j]->mirrored == head.mirrored &&
                    items[j]->blend == head.blend)
                 ++j;
         Draw d;
-        d.mesh = head.mesh;
+        d.mesh = head.shown;
         d.mirrored = head.mirrored;
         d.first = instanceData_.size() / kInstanceFloats;
         d.count = j - i;
@@ -471,6 +489,13 @@ void SceneRenderer::Issue(const Draw& d) {
     glDrawElementsInstanced(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(d.count));
     ++stats_.drawCalls;
     stats_.instances += int(d.count);
+    // What was sent so far goes to the rasteriser now and then, so (on a software one) its threads
+    // draw it while this thread works out the rest, rather than all of it after the last draw.
+    unflushed_ += int64_t(d.mesh->indexCount / 3) * int64_t(d.count);
+    if (options_.flushTriangles > 0 && unflushed_ >= options_.flushTriangles) {
+        glFlush();
+        unflushed_ = 0;
+    }
 }
 
 void SceneRenderer::PrepareShadows(const eng::Camera& cam, const Matrix4& viewProj) {
@@ -501,7 +526,7 @@ void SceneRenderer::PrepareShadows(const eng::Camera& cam, const Matrix4& viewPr
     if (casters_.empty()) return;
     std::sort(casters_.begin(), casters_.end(), [](const Item* a, const Item* b) {
         if (a->sortKey != b->sortKey) return a->sortKey < b->sortKey;
-        return a->mesh < b->mesh;
+        return a->shown < b->shown;
     });
     for (size_t i = 0; i < casters_.size();) {
         size_t j = i;
@@ -600,12 +625,16 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
     const Matrix4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
     const Frustum frustum(viewProj);
     const Vector3 camPos = cam.object().position();
+    // Pixels across one world unit at a distance of one, for the far copies of small things.
+    const float pixelsPerUnit = float(y1 - y0) * 0.5f / std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 170.0f)) * 0.5f);
 
     opaque_.clear();
     receivers_.clear();
     transparent_.clear();
     additive_.clear();
     for (const Item& it : items_) {
+        it.shown = it.mesh;
+        if (it.mesh->far && it.radius * pixelsPerUnit < it.mesh->farPixels * glm::length(it.centre - camPos)) it.shown = it.mesh->far;
         if (!(it.layerBit & mask)) continue;
         if (!frustum.Sees(it.centre, it.radius)) {
             ++stats_.culled;
@@ -628,7 +657,7 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
     // rejects hidden pixels before they are shaded (a software rasteriser spends most of its
     // time shading) and big grounds and backdrops come last.
     auto byMeshThenNear = [](const Item* a, const Item* b) {
-        if (a->mesh != b->mesh) return a->mesh < b->mesh;
+        if (a->shown != b->shown) return a->shown < b->shown;
         if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
         return a->sortKey < b->sortKey;
     };
@@ -716,12 +745,13 @@ void SceneRenderer::DrawCamera(const eng::Camera& cam, int width, int height, GL
         }
     };
     lit_.Use();
-    // Every opaque pixel marks in the stencil whether it shows a floor that takes shadows (1).
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_ALWAYS, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    // The pixels of floors that take shadows are marked in the stencil (1). The rest are drawn
+    // before them, so a floor pixel is never covered afterwards and needs no unmarking: those
+    // draw without the stencil, which the rasteriser's quickest depth path leaves out.
     drawAll(plain);
+    glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawAll(floors);
     glDisable(GL_STENCIL_TEST);
     DrawShadows(viewProj);

@@ -12,6 +12,7 @@
 // second render target nor a lookup per pixel. Copies of one mesh are drawn with one instanced
 // call, and whatever lies outside a camera's view is left out before anything is sent.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct SceneRenderOptions {
     bool shadows = true;
     float shadowDistance = 30.0f;  // casters farther than this from the camera cast none
     float ambient = 0.42f;         // sky light strength
+    // Triangles sent between flushes (0: none but the frame's own). A software rasteriser's threads
+    // then draw the first of a frame while the rest is sent, instead of idling until its end.
+    int flushTriangles = 10000;
 };
 
 struct SceneRenderStats {
@@ -82,6 +86,7 @@ private:
         eng::Vector2 reach{0.0f};
         eng::Vector2 middle{0.0f};
         mutable float sortKey = 0.0f;  // per camera
+        mutable const GpuMesh* shown = nullptr;  // per camera: the mesh or its far copy
     };
     struct Lights {
         const eng::Light* sun = nullptr;
@@ -133,6 +138,7 @@ private:
     Lights lights_;
     SceneRenderStats stats_;
     double now_ = 0.0;  // scene time of the frame being drawn
+    int64_t unflushed_ = 0;  // triangles sent since the last flush
     bool warnedLights_ = false;
 };
 

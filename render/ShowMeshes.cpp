@@ -18,6 +18,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// Set while a far copy is built: round parts take fewer sides and windows come bigger and fewer.
+bool g_far = false;
+int Fewer(int segments, int least) { return g_far ? std::max(least, (segments + 1) / 2) : segments; }
+
 // Colours: Own keeps its colour, Tint takes the material's (times the shade given).
 Vector4 Own(float r, float g, float b) { return Vector4(r, g, b, 0.0f); }
 Vector4 Tint(float shade = 1.0f) { return Vector4(shade, shade, shade, 1.0f); }
@@ -44,11 +48,11 @@ public:
     void Box(Vector3 c, Vector3 s, Vector4 col, Vector3 euler = Vector3(0.0f)) { m.Append(Unit(box_), Place(c, euler, s), col); }
     // Along y, centred.
     void Cyl(Vector3 c, float radius, float height, Vector4 col, int slices = 12, Vector3 euler = Vector3(0.0f)) {
-        m.Append(MakeCylinder(slices), Place(c, euler, Vector3(2.0f * radius, height, 2.0f * radius)), col);
+        m.Append(MakeCylinder(Fewer(slices, 5)), Place(c, euler, Vector3(2.0f * radius, height, 2.0f * radius)), col);
     }
     // Point up, base at c.y - height/2.
     void Cone(Vector3 c, float radius, float height, Vector4 col, int slices = 12, Vector3 euler = Vector3(0.0f)) {
-        m.Append(MakeCone(slices), Place(c, euler, Vector3(2.0f * radius, height, 2.0f * radius)), col);
+        m.Append(MakeCone(Fewer(slices, 4)), Place(c, euler, Vector3(2.0f * radius, height, 2.0f * radius)), col);
     }
     void Pyramid(Vector3 c, Vector3 s, Vector4 col, Vector3 euler = Vector3(0.0f)) {
         MeshData p;
@@ -56,11 +60,11 @@ public:
         m.Append(p, Place(c, euler, s), col);
     }
     void Ball(Vector3 c, Vector3 s, Vector4 col, int slices = 8, int stacks = 5, Vector3 euler = Vector3(0.0f)) {
-        m.Append(MakeSphere(slices, stacks), Place(c, euler, s), col);
+        m.Append(MakeSphere(Fewer(slices, 5), g_far ? std::max(3, stacks - 1) : stacks), Place(c, euler, s), col);
     }
     // A capsule along y of a diameter and full height.
     void Limb(Vector3 c, Vector3 euler, float diameter, float height, Vector4 col) {
-        m.Append(MakeCapsule(std::max(1.0f, height / diameter), 6, 2), Place(c, euler, Vector3(diameter)), col);
+        m.Append(MakeCapsule(std::max(1.0f, height / diameter), g_far ? 5 : 6, g_far ? 1 : 2), Place(c, euler, Vector3(diameter)), col);
     }
     // A limb from a to b.
     void Bone(Vector3 a, Vector3 b, float diameter, Vector4 col) {
@@ -79,10 +83,10 @@ public:
         // the crowd has hundreds of these.
         const Matrix4 t = glm::translate(Matrix4(1.0f), (a + b) * 0.5f) * r *
                           glm::scale(Matrix4(1.0f), Vector3(diameter, len + diameter * 0.6f, diameter));
-        m.Append(Tube(), t, col);
+        m.Append(g_far ? FarTube() : Tube(), t, col);
     }
     void Ring(Vector3 c, float radius, float tube, Vector4 col, Vector3 euler = Vector3(0.0f), int rings = 32) {
-        m.Append(MakeTorus(std::clamp(tube / radius, 0.05f, 0.9f), rings, 8), Place(c, euler, Vector3(2.0f * (radius + tube * 0.5f))), col);
+        m.Append(MakeTorus(std::clamp(tube / radius, 0.05f, 0.9f), Fewer(rings, 8), g_far ? 4 : 8), Place(c, euler, Vector3(2.0f * (radius + tube * 0.5f))), col);
     }
     void Add(const MeshData& other, const Matrix4& t) { m.Append(other, t); }
 
@@ -117,6 +121,14 @@ private:
         static const MeshData tube = [] {
             MeshData t = MakeCylinder(6);
             t.indices.resize(6 * 6);  // the side comes first, then the caps
+            return t;
+        }();
+        return tube;
+    }
+    static const MeshData& FarTube() {
+        static const MeshData tube = [] {
+            MeshData t = MakeCylinder(4);
+            t.indices.resize(4 * 6);
             return t;
         }();
         return tube;
@@ -609,6 +621,8 @@ MeshData Observatory() {
 // A block with rows of windows on its four sides.
 void Windowed(Builder& b, Vector3 c, Vector3 s, Vector4 wall, Vector4 window, int cols, int rows) {
     b.Box(c, s, wall);
+    cols = Fewer(cols, 1);
+    rows = Fewer(rows, 1);
     for (int side = 0; side < 4; ++side) {
         const bool alongX = side < 2;
         const float sign = side % 2 == 0 ? 1.0f : -1.0f;
@@ -908,10 +922,12 @@ const std::map<std::string, Maker, std::less<>>& Makers() {
 
 }  // namespace
 
-bool MakeShowMesh(std::string_view name, MeshData& out) {
+bool MakeShowMesh(std::string_view name, MeshData& out, MeshDetail detail) {
     auto it = Makers().find(name);
     if (it == Makers().end()) return false;
+    g_far = detail == MeshDetail::Far;
     out = it->second();
+    g_far = false;
     return true;
 }
 

@@ -21,8 +21,12 @@
 
 namespace render {
 
+// Far: a copy for drawing small on the screen, its round parts with fewer sides and its windows
+// fewer and bigger (the same outline and colours; no thinner than the near one).
+enum class MeshDetail { Near, Far };
+
 // False for a name that is not one of these.
-bool MakeShowMesh(std::string_view name, MeshData& out);
+bool MakeShowMesh(std::string_view name, MeshData& out, MeshDetail detail = MeshDetail::Near);
 const std::vector<std::string>& ShowMeshNames();
 
 }  // namespace render
