@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/SoftwareMixer.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/Scene.h"
 #include "game/GameRuntime.h"
+#include "render/AudioOut.h"
 #include "render/Backdrops.h"
 #include "render/FrontEnd.h"
 
@@ -45,6 +47,7 @@ bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareM
     feOptions.keepFrames = !options.screenshot.empty();  // the last one is written out
     if (!frontEnd.Open(feOptions)) {
         eng::Log::Warning("Desktop: no window could be opened; running headless");
+        mixer.SetSilent(true);  // nothing pulls its samples
         return false;
     }
     if (eng::Device* device = runtime.services().device) {
@@ -52,7 +55,11 @@ bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareM
         frontEnd.onPauseChanged += [device](bool paused) { device->SetPaused(paused); };
         device->SetFocused(true);
     }
-    frontEnd.OpenAudio(mixer);
+    // Nobody hears SDL's dummy driver (chosen when no device opened, or by SDL_AUDIODRIVER): the
+    // mixer then keeps the sources' positions but mixes nothing.
+    const bool heard = frontEnd.OpenAudio(mixer) && frontEnd.audio().driver() != "dummy";
+    mixer.SetSilent(!heard);
+    if (!heard) eng::Log::Info("Desktop: no audio device to hear the game; the mixer stays silent");
     return true;
 }
 
