@@ -191,7 +191,7 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     };
     // The darkened backdrop the drawing stands on.
     eng::Object& shade = scene.CreateObject("Backdrop", &screen);
-    region(eng::Vector2(0.0f, 0.45f), eng::Vector2(1.0f, 0.81f)).ApplyTo(*shade.AddComponent<eng::RectTransform>());
+    region(eng::Vector2(0.0f, 0.52f), eng::Vector2(1.0f, 0.81f)).ApplyTo(*shade.AddComponent<eng::RectTransform>());
     reflow(shade, region(eng::Vector2(0.0f, 0.0f), eng::Vector2(0.44f, 0.78f)));
     auto* shadeImage = shade.AddComponent<eng::Image>();
     shadeImage->color = eng::Vector4(0.03f, 0.02f, 0.07f, 0.62f);
@@ -222,7 +222,7 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
 
     // The drawing area takes the finger; its faint backing shows where to draw.
     eng::Object& area = scene.CreateObject("DrawArea", &screen);
-    region(eng::Vector2(0.04f, 0.47f), eng::Vector2(0.96f, 0.79f)).ApplyTo(*area.AddComponent<eng::RectTransform>());
+    region(eng::Vector2(0.04f, 0.54f), eng::Vector2(0.96f, 0.79f)).ApplyTo(*area.AddComponent<eng::RectTransform>());
     reflow(area, region(eng::Vector2(0.02f, 0.04f), eng::Vector2(0.42f, 0.76f)));
     eng::Image& backing = *area.AddComponent<eng::Image>();
     backing.color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.07f);

@@ -333,6 +333,12 @@ TEST_P(ShowShots, ThePoseCloseUpShowsThePatternBesideTheModelsFace) {
     EXPECT_FALSE(drawing.Contains(Vector2(face.x, face.y))) << eng::ToString(drawing);
     const Vector3 chest = Project(pc.object().position() + Vector3(0.0f, 1.2f, 0.0f));
     EXPECT_FALSE(drawing.Contains(Vector2(chest.x, chest.y)));
+    // Nor does its darkened backdrop cover her head.
+    eng::Object* shade = ms.poseScreen->FindDescendant("Backdrop");
+    ASSERT_TRUE(shade);
+    const Vector3 hairTop = Project(head->position() + Vector3(0.0f, 0.14f, 0.0f));
+    EXPECT_FALSE(RectOf(*shade).Contains(Vector2(face.x, face.y)));
+    EXPECT_FALSE(RectOf(*shade).Contains(Vector2(hairTop.x, hairTop.y))) << eng::ToString(hairTop) << " " << eng::ToString(RectOf(*shade));
     // The pattern in white on the darkened backdrop, and her face drawn where it is.
     eng::Object* pattern = ms.poseScreen->FindDescendant("PatternDraw");
     ASSERT_TRUE(pattern);
