@@ -537,8 +537,9 @@ TEST(LocationContent, TheOneCityRunPlaysTheFinaleAndTheEighthLevelOnlyInTheWorld
     }
 }
 
-// The World Tour plays the stages from its starting speed up to its top speed.
-TEST(LocationContent, TheBotWinsTheWorldTourStagesAtEveryWorldTourSpeed) {
+// The World Tour draws every level but the bonus ones, the eighth included, at any speed from its
+// starting speed up to its top speed.
+TEST(LocationContent, TheBotWinsEveryWorldTourLevelAtEveryWorldTourSpeed) {
     const auto data = ShippedLevelData();
     ASSERT_TRUE(data);
     const auto tuning = ZVTitleData::CreateFromJSON(ReadFile(ContentDir() / "backend" / "title_data" / "TitleData.json"));
@@ -551,16 +552,21 @@ TEST(LocationContent, TheBotWinsTheWorldTourStagesAtEveryWorldTourSpeed) {
     ASSERT_GE(speeds.size(), 2u);
     uint64_t seed = 100;
     for (const LocationCase& c : kEveryLocation) {
-        for (float speed : speeds) {
-            GameFixture fx(OnlyLocation(c.loc, ++seed));
-            fx.Step();
-            fx.gc().levelData = data;
-            fx.gc().SetGameSpeedOverride(speed);
-            const AutoPlayResult r = PlayLevelWithBot(fx.runtime(), fx.main(), c.loc, 7, 240.0);
-            const std::string line = eng::Cat(c.folder, " at speed ", speed, ", seed ", seed, ": ", SummaryLine(r));
-            EXPECT_TRUE(r.won) << line;
-            EXPECT_EQ(r.actions.badCatches, 0) << line;
-            EXPECT_FLOAT_EQ(fx.gc().gameSpeed, speed) << line;
+        const std::vector<LevelFile> files = ReadLevels(c.folder);
+        for (size_t level = 0; level < files.size(); ++level) {
+            if (files[level].bonusLevel) continue;
+            for (float speed : speeds) {
+                GameFixture fx(OnlyLocation(c.loc, ++seed));
+                fx.Step();
+                fx.gc().levelData = data;
+                fx.gc().SetGameSpeedOverride(speed);
+                const AutoPlayResult r = PlayLevelWithBot(fx.runtime(), fx.main(), c.loc, static_cast<int32_t>(level), 240.0);
+                const std::string line =
+                    eng::Cat(c.folder, " level ", level, " at speed ", speed, ", seed ", seed, ": ", SummaryLine(r));
+                EXPECT_TRUE(r.won) << line;
+                EXPECT_EQ(r.actions.badCatches, 0) << line;
+                EXPECT_FLOAT_EQ(fx.gc().gameSpeed, speed) << line;
+            }
         }
     }
 }
