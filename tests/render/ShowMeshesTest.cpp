@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "render/FrontEnd.h"
 #include "render/MeshShapes.h"
 #include "render/Particles.h"
+#include "render/ShowMeshes.h"
 
 namespace {
 
@@ -84,6 +87,32 @@ TEST(NamedMeshes, AGalleryShowsEveryOne) {
 }  // namespace
 
 namespace {
+
+// A far copy is the same thing with fewer sides: no more triangles and every part (colour) kept,
+// so nothing changes colour or goes missing when the renderer swaps one for the other.
+TEST(NamedMeshes, FarCopiesKeepEveryPartWithFewerTriangles) {
+    auto colours = [](const render::MeshData& m) {
+        std::set<std::tuple<float, float, float, float>> out;
+        for (const render::MeshVertex& v : m.vertices) out.insert({v.color.r, v.color.g, v.color.b, v.color.a});
+        return out;
+    };
+    int fewer = 0;
+    for (const std::string& name : render::ShowMeshNames()) {
+        SCOPED_TRACE(name);
+        render::MeshData near, far;
+        ASSERT_TRUE(render::MakeShowMesh(name, near));
+        ASSERT_TRUE(render::MakeShowMesh(name, far, render::MeshDetail::Far));
+        EXPECT_LE(far.indices.size(), near.indices.size());
+        fewer += far.indices.size() * 4 < near.indices.size() * 3 ? 1 : 0;
+        EXPECT_EQ(colours(far), colours(near));
+    }
+    // The crowd's figures among them.
+    render::MeshData near, far;
+    ASSERT_TRUE(render::MakeShowMesh("SpectatorSeatedA", near));
+    ASSERT_TRUE(render::MakeShowMesh("SpectatorSeatedA", far, render::MeshDetail::Far));
+    EXPECT_LT(far.indices.size() * 4, near.indices.size() * 3);
+    EXPECT_GT(fewer, 10);
+}
 
 TEST(ParticleBursts, WorkedOutFromTheirAgeAloneAndGoneAtTheirEnd) {
     eng::ParticleBurst burst;
