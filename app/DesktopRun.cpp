@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/audio/SoftwareMixer.h"
 #include "engine/core/Culture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -14,12 +15,28 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/Scene.h"
 #include "game/GameRuntime.h"
+#include "render/AudioOut.h"
 #include "render/Backdrops.h"
 #include "render/FrontEnd.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // 60 frames a second
+
+// Waits for each frame's deadline in turn (FrameSchedule).
+class FramePacer {
+public:
+    void Wait() {
+        const auto now = Clock::now();
+        if (deadline_ == Clock::time_point()) deadline_ = now;
+        deadline_ = FrameSchedule::Next(deadline_, now, kFramePeriod);
+        if (Clock::now() < deadline_) std::this_thread::sleep_until(deadline_);
+    }
+
+private:
+    Clock::time_point deadline_{};
+};
 
 bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareMixer& mixer,
                 const DesktopRunOptions& options) {
@@ -27,8 +44,10 @@ bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareM
     feOptions.width = options.width;
     feOptions.height = options.height;
     feOptions.skies = render::CitySkies();
+    feOptions.keepFrames = !options.screenshot.empty();  // the last one is written out
     if (!frontEnd.Open(feOptions)) {
         eng::Log::Warning("Desktop: no window could be opened; running headless");
+        mixer.SetSilent(true);  // nothing pulls its samples
         return false;
     }
     if (eng::Device* device = runtime.services().device) {
@@ -36,7 +55,11 @@ bool OpenWindow(render::FrontEnd& frontEnd, GameRuntime& runtime, eng::SoftwareM
         frontEnd.onPauseChanged += [device](bool paused) { device->SetPaused(paused); };
         device->SetFocused(true);
     }
-    frontEnd.OpenAudio(mixer);
+    // Nobody hears SDL's dummy driver (chosen when no device opened, or by SDL_AUDIODRIVER): the
+    // mixer then keeps the sources' positions but mixes nothing.
+    const bool heard = frontEnd.OpenAudio(mixer) && frontEnd.audio().driver() != "dummy";
+    mixer.SetSilent(!heard);
+    if (!heard) eng::Log::Info("Desktop: no audio device to hear the game; the mixer stays silent");
     return true;
 }
 
@@ -68,7 +91,7 @@ public:
         ignored_.SetScreenSize(frontEnd_.width(), frontEnd_.height());
         // The interface is laid out for the window, so the bot's taps land where it shows them.
         runtime_.input().SetScreenSize(frontEnd_.width(), frontEnd_.height());
-        started_ = last_ = Clock::now();
+        started_ = Clock::now();
         runtime_.scene().AddSystem(this);
         return true;
     }
@@ -87,11 +110,7 @@ public:
         }
         frontEnd_.Render(scene);
         ++shown_;
-        if (paced_) {
-            const auto next = last_ + std::chrono::microseconds(16667);
-            if (Clock::now() < next) std::this_thread::sleep_until(next);
-        }
-        last_ = Clock::now();
+        if (paced_) pacer_.Wait();
         if (shown_ == options_.frames) Finish();
     }
 
@@ -109,13 +128,22 @@ private:
     render::FrontEnd frontEnd_;
     eng::Input ignored_;
     bool paced_ = false;
+    FramePacer pacer_;
     int64_t shown_ = 0;
-    Clock::time_point started_, last_;
+    Clock::time_point started_;
 };
 
 }  // namespace
 
 bool DesktopAvailable() { return render::FrontEnd::DisplayAvailable(); }
+
+FrameSchedule::Clock::time_point FrameSchedule::Next(Clock::time_point lastDeadline, Clock::time_point now,
+                                                     Clock::duration period) {
+    const Clock::time_point next = lastDeadline + period;
+    // Far behind (a stall, a window being dragged): no rush of frames to catch up.
+    if (now > next + period) return now;
+    return next;
+}
 
 int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRunOptions& options,
                const std::function<bool()>& perFrame) {
@@ -128,6 +156,10 @@ int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRun
     const auto started = Clock::now();
     auto last = started;
     int64_t frame = 0;
+    // An offscreen window is drawn as fast as it goes; a shown one keeps to 60 frames a second
+    // even where the swap does not wait for the display (Xvfb).
+    const bool paced = frontEnd.videoDriver() != "offscreen";
+    FramePacer pacer;
     while (frontEnd.PumpEvents(input)) {
         if (perFrame && !perFrame()) break;
         const auto now = Clock::now();
@@ -140,6 +172,7 @@ int RunDesktop(GameRuntime& runtime, eng::SoftwareMixer& mixer, const DesktopRun
             eng::Log::Info("Desktop: the player quit from the menu");
             break;
         }
+        if (paced) pacer.Wait();
     }
     WriteScreenshot(frontEnd, options.screenshot);
     LogFrameRate(frame, started);

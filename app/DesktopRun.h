@@ -1,6 +1,7 @@
 #pragma once
 // The windowed game: SDL window, OpenGL drawing, sound, mouse/touch/keyboard.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,14 @@ struct DesktopRunOptions {
 
 // Whether a window can be opened here (a display, or SDL's offscreen driver requested).
 bool DesktopAvailable();
+
+// When the next frame is due: one period after the last deadline, so time lost waking up late
+// is made up by the next frame instead of pushing every later one back (frames slip from 60 a
+// second to 58 that way). A frame that ran more than a whole period late starts afresh from now.
+struct FrameSchedule {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point Next(Clock::time_point lastDeadline, Clock::time_point now, Clock::duration period);
+};
 
 // Opens the window and runs frames until it closes (or `frames` ran). `perFrame` runs before
 // each Step (a replay feeds its events there); returning false ends the run. Returns the exit

@@ -1,13 +1,18 @@
 #include "audio/iOSController.h"
 
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
+#include "game/GameController.h"
+
 void iOSController::Awake() {
-    // Filled with the effect-component work.
+    gameCont = eng::Ref<GameController>(object().GetComponent<GameController>());
+    if (!gameCont) eng::Log::Warning("iOSController.Awake: no GameController on its object; it stays unused");
 }
 
 void iOSController::RateUs() {
-    // Filled with the effect-component work.
+    // Nothing in this build: the store rating is iOS-only.
 }
 
 void iOSController::IOSRate() {
-    // Filled with the effect-component work.
+    // Nothing in this build: the store rating is iOS-only.
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "audio/BoneDebug.h"
 #include "audio/FloatingText.h"
 #include "audio/SoundBank.h"
 #include "audio/SoundController.h"
+#include "audio/iOSController.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -43,9 +45,11 @@
 #include "runway/LevelLoader.h"
 #include "runway/PlayerController.h"
 #include "runway/PoseScreen.h"
+#include "runway/PoseStyles.h"
 #include "runway/RunwayCamera.h"
 #include "runway/RunwayLocation.h"
 #include "runway/RunwayPath.h"
+#include "runway/ShowSet.h"
 #include "runway/SwipeDetector.h"
 #include "runway/TemplateLibrary.h"
 #include "runway/TutorialController.h"
@@ -176,19 +180,51 @@ void ConnectTutorialOverlays(const TutorialOverlays& parts, TutorialController& 
     tut.howToCatch = RefTo(parts.howToCatch);
 }
 
-// Every level's stands and its crowd murmur (a level ambient).
-void AddCrowds(eng::Scene& scene, MainScene& ms) {
+// What a level's show set needs from the level's objects: the floor's width and the water.
+float FloorWidthOf(const RunwayPath& level) {
+    const eng::Object* leg = level.object().FindPath("Floor/Leg 0");
+    const auto* box = leg ? leg->GetComponent<eng::BoxCollider>() : nullptr;
+    return box ? box->size.x : 1.4f;
+}
+
+std::vector<WaterPool> WaterOf(const RunwayPath& level) {
+    std::vector<WaterPool> pools;
+    for (const auto& child : level.object().children())
+        if (child->CompareTag("Water"))
+            if (const auto* box = child->GetComponent<eng::BoxCollider>()) pools.push_back({child->position(), box->size});
+    return pools;
+}
+
+// Every level's show: its set (catwalk, show floor, press, backdrop, water), its stands in the
+// location's colours and its crowd murmur (a level ambient).
+void AddShows(eng::Scene& scene, MainScene& ms) {
     const AudienceController::CrowdLook look = AudienceController::BuildCrowdLook(scene);
     const eng::AudioSource* murmur = ms.soundCont ? ms.soundCont->crowdAmbient.get() : nullptr;
     for (RunwayLocation* location : ms.locations) {
         if (!location) continue;
+        const eng::Object* sceneryObj = location->object().FindDirectChild("Scenery");
+        const LocationScenery* scenery = sceneryObj ? sceneryObj->GetComponent<LocationScenery>() : nullptr;
+        const ShowLook showLook = scenery ? scenery->show : ShowLook();
         for (const auto& levelRef : location->Levels) {
             RunwayPath* level = levelRef.get();
             eng::Object* waypointsParent = level ? level->runwayParent.get() : nullptr;
             if (!waypointsParent) continue;
             std::vector<eng::Vector3> waypoints;
             for (const auto& point : waypointsParent->children()) waypoints.push_back(point->position());
-            AudienceController::BuildStands(scene, level->object(), waypoints, look);
+            // The runway's top in the location's colour; it takes the model's shadow and casts none.
+            if (eng::Object* floor = level->object().FindDirectChild("Floor"))
+                for (const auto& leg : floor->children())
+                    if (auto* mesh = leg->GetComponent<eng::MeshRenderer>()) {
+                        mesh->material.color = showLook.carpet;
+                        mesh->castShadows = false;
+                    }
+            BuildShowSet(scene, level->object(), waypoints, FloorWidthOf(*level), WaterOf(*level), showLook,
+                         ms.templates ? ms.templates->Find(TemplateLibrary::kConfettiEffect) : nullptr);
+            AudienceController::StandLook stand;
+            stand.floorY = (waypoints.empty() ? 0.0f : waypoints.front().y) - show_set::kFloorDrop;
+            stand.risers = showLook.stands;
+            stand.seats = showLook.seats;
+            AudienceController::BuildStands(scene, level->object(), waypoints, look, stand);
             if (murmur && murmur->clip()) {
                 auto* ambient = scene.CreateObject("CrowdAmbient", &level->object()).AddComponent<eng::AudioSource>();
                 ambient->SetClip(murmur->clip());
@@ -255,6 +291,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     // --- controllers: the hub first, so its start-up is the first Start of the first frame.
     eng::Object& gcObj = scene.CreateObject("GameController");
     GameController& gc = *gcObj.AddComponent<GameController>();
+    gcObj.AddComponent<iOSController>();  // finds the controller; nothing else in this build
     gc.services = services;
     ms.gameCont = &gc;
     eng::Ref<GameController> gcRef(&gc);
@@ -301,9 +338,14 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     auto* mainCam = camObj.AddComponent<eng::Camera>();
     ms.mainCamera = camObj.AddComponent<RunwayCamera>();
     ms.mainCamera->gameCont = gcRef;
-    // Our model stands 1.8 units tall: the close-up frames all of her, not her knees.
-    ms.mainCamera->followDistancePose = 2.2f;
-    ms.mainCamera->cameraHeightPose = 1.5f;
+    // Far and high enough that the runway ahead stays in view and the model (1.8 units tall) fills
+    // about a fifth of the picture; easing at about twice her walking speed, so turns and the
+    // move into the close-up glide. The close-up keeps all of her in the lower half of the picture,
+    // under the pose pattern, and her upper body in view when she falls onto the show floor.
+    ms.mainCamera->followDistance = 5.5f;
+    ms.mainCamera->zoomSpeed = 0.08f;
+    ms.mainCamera->followDistancePose = 4.0f;
+    ms.mainCamera->cameraHeightPose = 3.5f;
 
     // --- the model
     auto modelController = LoadAnimator("Model");
@@ -321,6 +363,16 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     PlayerController& pc = *player.AddComponent<PlayerController>();
     ms.playerCont = &pc;
     ms.mainCamera->player = RefTo(&player);
+    // The skeleton over the picture, when the desktop's debug overlay is on (F3).
+    if (eng::Object* rig = player.FindDescendant(eng::kRigRootName)) {
+        auto* bones = rig->AddComponent<BoneDebug>();
+        bones->color = eng::Vector4(0.3f, 1.0f, 0.9f, 1.0f);
+        bones->length = 0.08f;
+    }
+    // Confetti from the pose spot's cannons as she strikes her pose.
+    pc.onPoseGraded.Subscribe([&scene](const PlayerController::PoseGrade&) {
+        if (ShowCannons* cannons = scene.FindFirstOfType<ShowCannons>()) cannons->Fire(1.5f);
+    });
 
     eng::Object& successFx = scene.CreateObject("SuccessFX", &player);
     successFx.SetActive(false);
@@ -364,7 +416,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
         for (const auto& level : location->Levels)
             if (level && !level->bonusLevel) gc.worldTourLevelList.push_back(level);
     }
-    AddCrowds(scene, ms);
+    AddShows(scene, ms);
 
     // --- the interface
     eng::Object& canvasObj = scene.CreateObject("Canvas");
@@ -483,6 +535,7 @@ MainScene BuildMainScene(GameRuntime& rt, const MainSceneConfig& config) {
     ConnectPoseScreen(pose, pc);  // gestureTextResult, drawDetector, results and the countdown's end
     // The runner's own patterns until the level data names the location's.
     pc.gesturePatterns = LoadGesturePatterns({"london_0", "london_1", "london_2"});
+    pc.poseStyles = LoadPoseStyles("ModelPoses");  // each pattern's own pose
     pc.recognizer = ms.recognizer;
     pc.ps_Explosion2 = RefTo(lib.Find(TemplateLibrary::kExplosionEffect));
     pc.ps_waterSplash = RefTo(lib.Find(TemplateLibrary::kWaterSplashEffect));

@@ -317,6 +317,9 @@ std::vector<SkyRule> CitySkies() {
         r.ground = look.ground;
         r.sunTint = look.sunTint;
         r.ambient = look.ambient;
+        // Far landmarks fade a little into the horizon's colour.
+        r.hazeStart = 60.0f;
+        r.hazeEnd = 320.0f;
         rules.push_back(r);
     }
     return rules;

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Renderable.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextLayout.h"
 #include "render/AudioOut.h"
@@ -33,6 +34,11 @@ struct FrontEnd::Impl {
     bool rendered = false;
     bool minimized = false;
     bool open = false;
+    bool shown = true;         // false on SDL's offscreen driver: nobody sees the window
+    bool direct = false;       // drawn straight into the window, nothing kept for screenshots
+    mutable bool warnedDirect = false;
+    bool debugOverlay = false;  // F3: the skeleton (and other debug lines) over the picture
+    std::vector<eng::DebugLine> lines;
     std::map<SDL_FingerID, int> fingers;  // SDL finger -> engine finger id (1 and up)
 
     int FingerFor(SDL_FingerID id, bool create) {
@@ -66,7 +72,6 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
     if (!m.window.Open(w)) return false;
     SceneRenderOptions so;
     so.shadows = options.shadows;
-    so.shadowMapSize = options.shadowMapSize;
     m.scene.SetSkies(options.skies);
     if (!m.scene.Init(so) || !m.ui.Init(&m.text, &SpriteRegistry::Default())) {
         eng::Log::Error("FrontEnd: the renderer did not start");
@@ -79,13 +84,18 @@ bool FrontEnd::Open(const FrontEndOptions& options) {
     SDL_StartTextInput();
     int dw = 0, dh = 0;
     m.window.DrawableSize(dw, dh);
-    if (!m.frame.Resize(dw, dh)) {
+    // Nothing shows an offscreen window: the frame stays in its buffer (screenshots read it
+    // there), and the copy to the window is left out. A shown window is drawn into directly
+    // when its own buffers hold a depth and a stencil.
+    m.shown = m.window.videoDriver() != "offscreen";
+    m.direct = m.shown && !options.keepFrames && m.window.depthBits() >= 16 && m.window.stencilBits() >= 8;
+    if (!m.direct && !m.frame.Resize(dw, dh)) {
         Close();
         return false;
     }
     m.open = true;
     eng::Log::Info(eng::Cat("FrontEnd: ", dw, "x", dh, " on ", m.window.videoDriver(), ", OpenGL ",
-                            m.window.glDescription()));
+                            m.window.glDescription(), m.direct ? ", drawn straight to the window" : ""));
     return true;
 }
 
@@ -144,6 +154,7 @@ bool FrontEnd::PumpEvents(eng::Input& input) {
                 const bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat) break;
                 if (down && e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen());
+                if (down && e.key.keysym.sym == SDLK_F3) SetDebugOverlay(!m.debugOverlay);
                 if (auto key = KeyFromSdl(e.key.keysym.sym)) input.InjectKey(*key, down);
                 break;
             }
@@ -195,19 +206,49 @@ void FrontEnd::Render(const eng::Scene& scene) {
     int dw = 0, dh = 0;
     m.window.DrawableSize(dw, dh);
     m.window.MakeCurrent();
-    if (dw <= 0 || dh <= 0 || !m.frame.Resize(dw, dh)) return;
-    m.frame.Bind();
-    m.scene.Render(scene, dw, dh);
+    if (dw <= 0 || dh <= 0) return;
+    if (m.direct) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, dw, dh);
+    } else {
+        if (!m.frame.Resize(dw, dh)) return;
+        m.frame.Bind();
+    }
+    m.lines.clear();
+    if (m.debugOverlay)
+        for (const eng::Component* c : scene.FindAllOfType<eng::Component>())
+            if (const auto* d = dynamic_cast<const eng::DebugDrawable*>(c)) d->DrawDebugOverlay(m.lines);
+    m.scene.Render(scene, dw, dh, m.debugOverlay ? &m.lines : nullptr);
     m.ui.Render(scene, dw, dh);
-    m.frame.BlitToWindow(dw, dh);
-    m.window.Swap();
+    if (m.shown && !m.direct) {
+        m.frame.BlitToWindow(dw, dh);
+    }
+    if (m.shown) m.window.Swap();
+    // Unseen, the frame is still drawn to the end, as a swap would have it (and so a
+    // benchmark on the offscreen driver counts the drawing).
+    else glFlush();
     m.rendered = true;
 }
+
+void FrontEnd::SetDebugOverlay(bool on) {
+    if (impl_->debugOverlay == on) return;
+    impl_->debugOverlay = on;
+    eng::Log::Info(on ? "FrontEnd: debug overlay on (F3 hides it)" : "FrontEnd: debug overlay off");
+}
+
+bool FrontEnd::debugOverlay() const { return impl_->debugOverlay; }
 
 bool FrontEnd::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
     const Impl& m = *impl_;
     width = height = 0;
     if (!m.open || !m.rendered) return false;
+    if (m.direct) {
+        if (!m.warnedDirect) {
+            m.warnedDirect = true;
+            eng::Log::Error("FrontEnd: frames go straight to the window and are not kept; open it with keepFrames for screenshots");
+        }
+        return false;
+    }
     m.window.MakeCurrent();
     if (!m.frame.Read(rgba)) return false;
     width = m.frame.width();
@@ -233,8 +274,18 @@ bool FrontEnd::SaveScreenshot(const std::string& path) const {
     return true;
 }
 
-int FrontEnd::width() const { return impl_->frame.width(); }
-int FrontEnd::height() const { return impl_->frame.height(); }
+int FrontEnd::width() const {
+    if (!impl_->direct) return impl_->frame.width();
+    int w = 0, h = 0;
+    impl_->window.DrawableSize(w, h);
+    return w;
+}
+int FrontEnd::height() const {
+    if (!impl_->direct) return impl_->frame.height();
+    int w = 0, h = 0;
+    impl_->window.DrawableSize(w, h);
+    return h;
+}
 void FrontEnd::SetFullscreen(bool on) { impl_->window.SetFullscreen(on); }
 bool FrontEnd::fullscreen() const { return impl_->window.fullscreen(); }
 bool FrontEnd::minimized() const { return impl_->minimized; }

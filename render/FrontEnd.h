@@ -39,7 +39,11 @@ struct FrontEndOptions {
     bool vsync = true;
     bool allowOffscreen = true;  // SDL's offscreen driver when there is no display
     bool shadows = true;
-    int shadowMapSize = 1024;
+    // Keeps every frame for ReadPixels and SaveScreenshot: a shown window is then drawn into a
+    // frame of its own and copied to the window (a full-screen copy each frame, dear on a
+    // software rasteriser); without it the frame goes straight to the window. A window on
+    // SDL's offscreen driver always keeps its frames (nothing else shows them).
+    bool keepFrames = false;
     FontFiles fonts;
     // Backdrops for cameras while some object is active (the game's cities: CitySkies()).
     std::vector<SkyRule> skies;
@@ -67,7 +71,8 @@ public:
     // to the drawable size, raises the focus and pause events (losing focus also releases
     // every touch and key) and switches fullscreen on F11. False once the window was closed.
     bool PumpEvents(eng::Input& input);
-    // Draws the scene's cameras and canvases and shows the frame.
+    // Draws the scene's cameras and canvases and shows the frame (on SDL's offscreen driver
+    // the frame only stays in its buffer, for ReadPixels and screenshots).
     void Render(const eng::Scene& scene);
 
     // The last rendered frame: a PNG file, or RGBA rows top first. False before the first
@@ -81,6 +86,10 @@ public:
     void SetFullscreen(bool on);
     bool fullscreen() const;
     bool minimized() const;
+    // Lines of every component that draws a debug overlay (the model's skeleton), over the
+    // first camera's picture; F3 switches it.
+    void SetDebugOverlay(bool on);
+    bool debugOverlay() const;
     std::string glDescription() const;  // "4.5 (Core Profile) Mesa ... (llvmpipe ...)"
     std::string videoDriver() const;    // "x11", "wayland", "offscreen"
     unsigned int windowId() const;      // SDL's id of the window (events name it)

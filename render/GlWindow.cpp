@@ -50,6 +50,7 @@ bool GlWindow::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the shadows keep to the floors with it
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -120,5 +121,17 @@ void GlWindow::SetFullscreen(bool on) {
 }
 
 unsigned int GlWindow::windowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+
+int GlWindow::depthBits() const {
+    int bits = 0;
+    if (!context_ || SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &bits) != 0) return 0;
+    return bits;
+}
+
+int GlWindow::stencilBits() const {
+    int bits = 0;
+    if (!context_ || SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &bits) != 0) return 0;
+    return bits;
+}
 
 }  // namespace render

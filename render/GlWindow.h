@@ -43,6 +43,9 @@ public:
     SDL_Window* sdl() const { return window_; }
     const std::string& videoDriver() const { return driver_; }
     const std::string& glDescription() const { return glDescription_; }
+    // Bits of the window's own depth and stencil buffers (0: none).
+    int depthBits() const;
+    int stencilBits() const;
 
 private:
     SDL_Window* window_ = nullptr;

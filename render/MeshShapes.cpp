@@ -1,4 +1,5 @@
 #include "render/MeshShapes.h"
+#include "render/ShowMeshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +246,46 @@ MeshData Gem() {
     return m;
 }
 
+// Flat cards for particles, facing +z, centred, fitting the unit box.
+MeshData SparkCard() {
+    // A four-pointed twinkle, bright at the middle.
+    MeshData m;
+    const uint32_t mid = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({Vector3(0.0f), Vector3(0, 0, 1), Vector4(1, 1, 1, 1)});
+    const int points = 8;
+    for (int i = 0; i < points; ++i) {
+        const float a = kPi * 0.5f + 2.0f * kPi * float(i) / float(points);
+        const float r = i % 2 == 0 ? 0.5f : 0.12f;
+        m.vertices.push_back({Vector3(std::cos(a) * r, std::sin(a) * r, 0.0f), Vector3(0, 0, 1), Vector4(0.55f, 0.55f, 0.55f, 1)});
+    }
+    for (int i = 0; i < points; ++i) AddTriangle(m, mid, mid + 1 + uint32_t(i), mid + 1 + uint32_t((i + 1) % points));
+    FixWinding(m);
+    return m;
+}
+
+MeshData GlowCard() {
+    // A round glow: white in the middle, nothing at the rim (drawn adding light).
+    MeshData m;
+    m.vertices.push_back({Vector3(0.0f), Vector3(0, 0, 1), Vector4(1, 1, 1, 1)});
+    const int slices = 20;
+    for (int ring = 1; ring <= 2; ++ring) {
+        const float r = ring == 1 ? 0.18f : 0.5f;
+        const float v = ring == 1 ? 0.7f : 0.0f;
+        for (int i = 0; i < slices; ++i) {
+            const float a = 2.0f * kPi * float(i) / float(slices);
+            m.vertices.push_back({Vector3(std::cos(a) * r, std::sin(a) * r, 0.0f), Vector3(0, 0, 1), Vector4(v, v, v, 1)});
+        }
+    }
+    for (uint32_t i = 0; i < uint32_t(slices); ++i) {
+        const uint32_t a = 1 + i, b = 1 + (i + 1) % uint32_t(slices);
+        AddTriangle(m, 0, a, b);
+        AddTriangle(m, a, a + uint32_t(slices), b + uint32_t(slices));
+        AddTriangle(m, a, b + uint32_t(slices), b);
+    }
+    FixWinding(m);
+    return m;
+}
+
 }  // namespace
 
 void MeshData::Append(const MeshData& other, const Matrix4& transform, const Vector4& color) {
@@ -347,11 +388,7 @@ bool MakeNamedMesh(std::string_view name, MeshData& out) {
         out = MeshData();
         out.Append(MakeCone(4), TRS({}, {0, 45, 0}, {1.4142f, 1, 1.4142f}));
     } else if (name == "Wedge") out = Wedge();
-    else if (name == "Coin") {
-        out = MeshData();
-        out.Append(MakeCylinder(24), TRS({}, {90, 0, 0}, {1, 0.14f, 1}));
-        out.Append(MakeCylinder(24), TRS({}, {90, 0, 0}, {0.7f, 0.18f, 0.7f}));
-    } else if (name == "Gem") out = Gem();
+    else if (name == "Gem") out = Gem();
     else if (name == "Star") out = Star();
     else if (name == "Ring") out = MakeTorus(0.3f);
     else if (name == "Arrow") out = Arrow();
@@ -360,13 +397,25 @@ bool MakeNamedMesh(std::string_view name, MeshData& out) {
     else if (name == "Spectator") out = Spectator();
     else if (name == "Hurdle") out = Hurdle();
     else if (name == "Puddle") out = Puddle();
-    else return false;
+    else if (name == "FX_Spark") out = SparkCard();
+    else if (name == "FX_Glow") out = GlowCard();
+    else if (name == "FX_Confetti") {
+        out = MeshData();
+        out.Append(MakeBox(), TRS({}, {}, {1.0f, 0.6f, 0.06f}));
+    } else if (name == "FX_Droplet") out = MakeSphere(8, 5);
+    else return MakeShowMesh(name, out);
     return true;
 }
 
 const std::vector<std::string>& NamedMeshNames() {
-    static const std::vector<std::string> names = {"Arrow", "Cactus",    "Coin", "Cone",    "Flower", "Gem",  "Hurdle",
-                                                   "Puddle", "Pyramid", "Ring", "Spectator", "Star",  "Wedge"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"Arrow",  "Cactus",   "Cone",      "Flower",      "Gem",      "Hurdle",
+                                      "Puddle", "Pyramid",  "Ring",      "Spectator",   "Star",     "Wedge",
+                                      "FX_Spark", "FX_Glow", "FX_Confetti", "FX_Droplet"};
+        for (const std::string& show : ShowMeshNames()) n.push_back(show);
+        std::sort(n.begin(), n.end());
+        return n;
+    }();
     return names;
 }
 

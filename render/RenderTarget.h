@@ -1,6 +1,6 @@
 #pragma once
-// Off-screen framebuffers: the frame the front end draws into (shown by a blit, read back
-// for screenshots at any time after drawing) and the directional light's shadow map.
+// The off-screen framebuffer the front end draws into (shown by a blit, read back for
+// screenshots at any time after drawing).
 
 #include <epoxy/gl.h>
 
@@ -32,22 +32,5 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-class ShadowMap {
-public:
-    ShadowMap() = default;
-    ~ShadowMap();
-    ShadowMap(const ShadowMap&) = delete;
-    ShadowMap& operator=(const ShadowMap&) = delete;
-
-    bool Create(int size);
-    void Bind() const;  // as the framebuffer, with its viewport
-    GLuint texture() const { return texture_; }
-    int size() const { return size_; }
-    bool valid() const { return fbo_ != 0; }
-
-private:
-    GLuint fbo_ = 0, texture_ = 0;
-    int size_ = 0;
-};
 
 }  // namespace render

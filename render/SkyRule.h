@@ -17,6 +17,8 @@ struct SkyRule {
     eng::Vector3 ground{0.15f};
     eng::Vector3 sunTint{1.0f};  // multiplies the directional light's colour (its intensity still counts)
     float ambient = 0.42f;       // sky light strength
+    float hazeStart = 0.0f;      // distance where far things start to fade into the horizon's colour
+    float hazeEnd = 0.0f;        // where they have faded most of the way (not above hazeStart: no haze)
 };
 
 }  // namespace render

@@ -406,7 +406,7 @@ std::optional<LocationFile> LocationFile::Parse(std::string_view json, std::stri
     }
     Reader r(sourceName);
     LocationFile file;
-    r.CheckKeys(doc, {"sky", "props"}, "");
+    r.CheckKeys(doc, {"sky", "props", "show"}, "");
     if (const Json* sky = r.Member(doc, "sky")) {
         eng::Vector4 c(1.0f);
         if (ReadColor(r, *sky, c, "sky")) file.sky = c;
@@ -445,6 +445,18 @@ std::optional<LocationFile> LocationFile::Parse(std::string_view json, std::stri
             file.props.push_back(std::move(prop));
         }
     }
+    if (const Json* show = r.Object(doc, "show", "")) {
+        r.CheckKeys(*show, {"carpet", "stage", "lights", "floor", "floorMesh", "stands", "seats", "backdrop", "trim", "emblem"},
+                    "show");
+        ShowLook& look = file.show;
+        const std::pair<const char*, eng::Vector4*> colors[] = {
+            {"carpet", &look.carpet}, {"stage", &look.stage},   {"lights", &look.lights},     {"floor", &look.floor},
+            {"stands", &look.stands}, {"seats", &look.seats},   {"backdrop", &look.backdrop}, {"trim", &look.trim}};
+        for (const auto& [key, out] : colors)
+            if (const Json* c = r.Member(*show, key)) ReadColor(r, *c, *out, eng::Cat("show.", key));
+        r.String(*show, "floorMesh", look.floorMesh, "show");
+        r.String(*show, "emblem", look.emblem, "show");
+    }
     if (r.failed()) {
         eng::Log::Error(eng::Cat("Location file ", sourceName, ": ", r.error()));
         return std::nullopt;
@@ -464,6 +476,7 @@ LocationScenery& BuildScenery(eng::Scene& scene, eng::Object& locationObject, co
     eng::Object& root = Child(scene, locationObject, "Scenery");
     auto* scenery = root.AddComponent<LocationScenery>();
     scenery->skyColor = file.sky.value_or(eng::Camera().backgroundColor);
+    scenery->show = file.show;
     for (size_t i = 0; i < file.props.size(); ++i) {
         const LocationFile::Prop& p = file.props[i];
         eng::Object& o = Child(scene, root, p.name.empty() ? eng::Cat("Prop ", static_cast<uint64_t>(i)) : p.name);
@@ -477,8 +490,9 @@ LocationScenery& BuildScenery(eng::Scene& scene, eng::Object& locationObject, co
         if (p.shape != eng::PrimitiveShape::Plane) mesh->offset = eng::Vector3(0.0f, p.size.y * 0.5f, 0.0f);
         mesh->material.color = p.color;
         mesh->material.unlit = p.unlit;
-        // Far from the runway: no shadows to cast there.
+        // Far from the runway: no shadows to cast or to take there.
         mesh->castShadows = false;
+        mesh->receiveShadows = false;
     }
     return *scenery;
 }

@@ -18,6 +18,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Renderable.h"
+#include "runway/ShowSet.h"
 
 namespace eng {
 class Object;
@@ -105,6 +106,7 @@ struct LocationFile {
 
     std::optional<eng::Vector4> sky;  // the runway camera's background; none: the camera's default
     std::vector<Prop> props;
+    ShowLook show;  // how the location dresses its runways (BuildShowSet)
 
     // Reads a location file; nullopt after one error line naming sourceName. Unknown keys give a
     // warning each and are ignored.
@@ -117,6 +119,7 @@ struct LocationFile {
 class LocationScenery : public eng::Component {
 public:
     eng::Vector4 skyColor{0.0f, 0.0f, 0.0f, 1.0f};
+    ShowLook show;  // the location's file's, for the show set of each of its levels
 
     void OnEnable() override;
 };

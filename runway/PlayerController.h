@@ -4,6 +4,7 @@
 // the win or the loss of the run to the game controller.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ public:
     eng::Ref<eng::Image> timerImg;              // found at start-up: image of timerTransform
     eng::Ref<eng::Object> timerTransform;       // found at start-up: child 3 of gameCont.poseTimer
     std::vector<std::shared_ptr<GesturePattern>> gesturePatterns;  // the current location's
+    // The pose the model strikes for each pattern (pattern id -> the model animator's integer
+    // "PoseStyle"); set in the scene. A pattern without an entry strikes style 0.
+    std::map<std::string, int32_t> poseStyles;
     eng::Ref<eng::Object> ps_Explosion2;   // effect template
     eng::Ref<eng::Object> ps_waterSplash;  // effect template
     eng::Ref<AudienceController> audienceCont;
@@ -233,8 +237,11 @@ private:
     // The pose screen parts found at start-up: gestureTextAnim, timerImg, timerTransform,
     // poseScreenAnimCtrl.
     void FindPoseScreenParts();
-    eng::Routine PoseRoutine();
+    eng::Routine PoseRoutine(int32_t style);
     eng::Routine TimeoutRoutine();
+    // From the moment she reaches the pose spot: turns the model to face the camera, so her
+    // pose is seen from the front (she walks back toward it next).
+    eng::Routine FaceTheCamera();
     // Pattern id of the result being graded, for onPoseGraded.
     std::string gradedPatternId_;
 

@@ -1,5 +1,6 @@
 #include "runway/PlayerController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SoundController.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "game/GameController.h"
 #include "gesture/DrawDetector.h"
@@ -33,6 +35,14 @@ const eng::Vector4 kYellow(1.0f, 0.92f, 0.016f, 1.0f);
 
 constexpr size_t kTimerFillChild = 3;  // the pose timer's fourth child holds the fill image
 constexpr float kDefaultPoseTime = 5.0f;
+constexpr float kFaceCameraSeconds = 0.6f;
+constexpr const char* kPoseMissTrigger = "PoseMiss";  // the model's shake of the head at a failed drawing
+constexpr const char* kPoseStyle = "PoseStyle";
+
+float Smooth01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 
@@ -88,6 +98,28 @@ void PlayerController::OpenPoseScreen() {
     // A pose cut short (the run left mid-way) may have left the timer hidden.
     if (timer) timer->SetActive(true);
     screen->SetActive(true);  // starts the countdown from full
+    StartRoutine(FaceTheCamera());
+}
+
+eng::Routine PlayerController::FaceTheCamera() {
+    // She walks the last leg with her back to the camera; at the spot she turns to face it.
+    while (playing && !waitingForPose && !doingPoseAnim) co_await eng::NextFrame();
+    if (!playing && !doingPoseAnim) co_return;
+    const RunwayCamera* cam = gameCont ? gameCont->mainCamera.get() : nullptr;
+    if (!cam) co_return;
+    eng::Vector3 toCamera = cam->object().position() - object().position();
+    toCamera.y = 0.0f;
+    if (toCamera.x * toCamera.x + toCamera.z * toCamera.z < 1e-6f) co_return;
+    const eng::Quaternion from = object().rotation();
+    const eng::Quaternion to = eng::LookRotation(toCamera);
+    targetRotation = to;
+    for (float t = 0.0f; t < kFaceCameraSeconds;) {
+        co_await eng::NextFrame();
+        // The walk back turns her from here on.
+        if (!waitingForPose && !doingPoseAnim) co_return;
+        t += time().deltaTime;
+        object().SetRotation(eng::Slerp(from, to, Smooth01(t / kFaceCameraSeconds)));
+    }
 }
 
 void PlayerController::OnRecognize(const RecognitionResultPtr& result) {
@@ -112,6 +144,9 @@ void PlayerController::OnRecognize(const RecognitionResultPtr& result) {
 void PlayerController::OnFailedPose() {
     if (soundCont) soundCont->MissedTurn();
     SetGestureTextFeedback(kRed, "TRY AGAIN");
+    // She shakes her head at it.
+    if (eng::Animator* anim = playerAnimCtrl.get(); anim && anim->HasParameter(kPoseMissTrigger))
+        anim->SetTrigger(kPoseMissTrigger);
 }
 
 void PlayerController::OnSuccessfulPose(int32_t pctScore) {
@@ -139,7 +174,8 @@ void PlayerController::OnSuccessfulPose(int32_t pctScore) {
         if (score) score->GoodPose();
     }
     SetGestureTextFeedback(color, eng::Cat(grade.grade, " (", pctScore, "%)"));
-    StartRoutine(PoseRoutine());
+    const auto style = poseStyles.find(gradedPatternId_);
+    StartRoutine(PoseRoutine(style == poseStyles.end() ? 0 : style->second));
 
     // The way back gets its own pickups, catchable and obstacles.
     if (RunwayPath* p = path.get()) {
@@ -205,12 +241,14 @@ void PlayerController::FindPoseScreenParts() {
     if (!poseScreenAnimCtrl) eng::Log::Error("PlayerController: the pose screen has no animator");
 }
 
-eng::Routine PlayerController::PoseRoutine() {
+eng::Routine PlayerController::PoseRoutine(int32_t style) {
     if (eng::Object* timer = gameCont ? gameCont->poseTimer.get() : nullptr) timer->SetActive(false);
     co_await eng::Wait(1.5f);
 
     if (eng::Animator* screenAnim = poseScreenAnimCtrl.get()) screenAnim->Play(kPoseFadeOutState, 0, 1.0f);
     if (eng::Animator* anim = playerAnimCtrl.get()) {
+        // Which pose she strikes: the pattern's own.
+        if (anim->HasParameter(kPoseStyle)) anim->SetInteger(kPoseStyle, style);
         anim->SetTrigger("Pose");
         anim->SetBool("Idle", false);
     }

@@ -166,8 +166,10 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     const Palette palette = Palette::Dark();
     PoseScreenParts parts;
 
-    // Portrait: the pattern and the timer side by side under the HUD, the drawing area below them.
-    // Landscape: the pattern left of the drawing area and the timer right of it.
+    // The close-up shows the model whole in the lower half of a tall screen and in the middle of
+    // a wide one, so the drawing takes the free space on a darkened backdrop: above her (portrait)
+    // or left of her (landscape). The pattern's card and the timer keep beside her, clear of her
+    // clothes and of the HUD.
     eng::Object& screen = Panel(scene, canvas, "PoseScreen");
     screen.SetActive(false);
     parts.screen = &screen;
@@ -179,6 +181,21 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
         r.landscape = landscape;
         r.landscapeAspect = screen_style::kLandscapeAspect;
     };
+
+    const auto region = [](eng::Vector2 min, eng::Vector2 max) {
+        eng::RectPlacement r;
+        r.anchorMin = min;
+        r.anchorMax = max;
+        r.sizeDelta = eng::Vector2(0.0f);
+        return r;
+    };
+    // The darkened backdrop the drawing stands on.
+    eng::Object& shade = scene.CreateObject("Backdrop", &screen);
+    region(eng::Vector2(0.0f, 0.52f), eng::Vector2(1.0f, 0.81f)).ApplyTo(*shade.AddComponent<eng::RectTransform>());
+    reflow(shade, region(eng::Vector2(0.0f, 0.0f), eng::Vector2(0.44f, 0.78f)));
+    auto* shadeImage = shade.AddComponent<eng::Image>();
+    shadeImage->color = eng::Vector4(0.03f, 0.02f, 0.07f, 0.62f);
+    shadeImage->raycastTarget = false;
 
     // The line of text on a dark pill of its own, so its colours read over the model and the sky.
     eng::Image& pill = RoundedPanel(scene, screen, "GestureTextBack", eng::anchors::kTop, eng::Vector2(0.0f, -272.0f),
@@ -193,10 +210,10 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     parts.textAnimation->AddClip(HooplaClip());
 
     // The pattern to copy, on a card of its own.
-    eng::Image& card = RoundedPanel(scene, screen, "PatternCard", eng::anchors::kTop, eng::Vector2(-120.0f, -380.0f),
-                                    eng::Vector2(300.0f, 300.0f), kCardColor, 28.0f);
+    eng::Image& card = RoundedPanel(scene, screen, "PatternCard", eng::anchors::kBottomLeft, eng::Vector2(36.0f, 150.0f),
+                                    eng::Vector2(280.0f, 280.0f), kCardColor, 28.0f);
     card.raycastTarget = false;
-    reflow(card.object(), eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(-760.0f, -60.0f), eng::Vector2(340.0f, 340.0f)));
+    reflow(card.object(), eng::RectPlacement::Placed(eng::anchors::kRight, eng::Vector2(-140.0f, 150.0f), eng::Vector2(340.0f, 340.0f)));
     eng::Object& pattern = scene.CreateObject("PatternDraw", &card.object());
     pattern.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(36.0f), eng::Vector2(36.0f));
     parts.patternDraw = pattern.AddComponent<GesturePatternDraw>();
@@ -205,11 +222,10 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
 
     // The drawing area takes the finger; its faint backing shows where to draw.
     eng::Object& area = scene.CreateObject("DrawArea", &screen);
-    area.AddComponent<eng::RectTransform>()->Stretch(eng::Vector2(60.0f, 60.0f), eng::Vector2(60.0f, 720.0f));
-    area.GetComponent<eng::RectTransform>()->maxSize = eng::Vector2(960.0f, 960.0f);
-    reflow(area, eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(0.0f, -60.0f), eng::Vector2(1000.0f, 1000.0f)));
+    region(eng::Vector2(0.04f, 0.54f), eng::Vector2(0.96f, 0.79f)).ApplyTo(*area.AddComponent<eng::RectTransform>());
+    reflow(area, region(eng::Vector2(0.02f, 0.04f), eng::Vector2(0.42f, 0.76f)));
     eng::Image& backing = *area.AddComponent<eng::Image>();
-    backing.color = eng::Vector4(0.0f, 0.0f, 0.0f, 0.16f);
+    backing.color = eng::Vector4(1.0f, 1.0f, 1.0f, 0.07f);
     backing.cornerRadius = 36.0f;
     eng::Object& line = scene.CreateObject("Line", &area);
     line.AddComponent<eng::RectTransform>()->Stretch();
@@ -235,8 +251,8 @@ PoseScreenParts BuildPoseScreen(eng::Scene& scene, eng::Object& canvas, std::sha
     strokeText.bold = true;
 
     eng::Object& timer = scene.CreateObject("PoseTimer", &screen);
-    timer.AddComponent<eng::RectTransform>()->Place(eng::anchors::kTop, eng::Vector2(230.0f, -430.0f), eng::Vector2(200.0f, 200.0f));
-    reflow(timer, eng::RectPlacement::Placed(eng::anchors::kCenter, eng::Vector2(680.0f, -60.0f), eng::Vector2(240.0f, 240.0f)));
+    timer.AddComponent<eng::RectTransform>()->Place(eng::anchors::kBottomRight, eng::Vector2(-50.0f, 190.0f), eng::Vector2(200.0f, 200.0f));
+    reflow(timer, eng::RectPlacement::Placed(eng::anchors::kRight, eng::Vector2(-190.0f, -190.0f), eng::Vector2(240.0f, 240.0f)));
     parts.timer = &timer;
     parts.countdown = timer.AddComponent<eng::ClipPlayer>();
     parts.countdown->AddClip(CountdownClip());

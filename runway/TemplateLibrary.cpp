@@ -1,5 +1,8 @@
 #include "runway/TemplateLibrary.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/Autodestruct.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Log.h"
@@ -26,13 +29,44 @@ eng::MeshRenderer& AddMesh(eng::Object& o, eng::PrimitiveShape shape, eng::Vecto
     return *mesh;
 }
 
-// A short-lived effect: a small coloured burst that removes itself.
-eng::Object& MakeEffect(eng::Scene& scene, const char* name, eng::Vector4 color, float size) {
+// A short burst of particles (drawn only), on an effect that removes itself when it is over.
+struct Burst {
+    eng::ParticleBurst::Look look = eng::ParticleBurst::Look::Sparkle;
+    int count = 20;
+    float speed = 3.0f;
+    float spread = 60.0f;
+    float gravity = 4.0f;
+    float lifetime = 0.8f;
+    float size = 0.1f;
+    std::vector<eng::Vector4> colors;
+    eng::Vector3 direction{0.0f, 1.0f, 0.0f};
+};
+
+eng::Object& MakeEffect(eng::Scene& scene, const char* name, const std::vector<Burst>& bursts, uint32_t seed) {
     eng::Object& fx = scene.CreateTemplate(name);
-    AddMesh(fx, eng::PrimitiveShape::Sphere, eng::Vector3(size), eng::Vector3(0.0f), color).castShadows = false;
-    fx.AddComponent<Autodestruct>()->destructTime = 1.0f;
+    float longest = 0.0f;
+    for (const Burst& b : bursts) {
+        auto* p = fx.AddComponent<eng::ParticleBurst>();
+        p->look = b.look;
+        p->count = b.count;
+        p->speed = b.speed;
+        p->spreadDegrees = b.spread;
+        p->gravity = b.gravity;
+        p->lifetime = b.lifetime;
+        p->size = b.size;
+        p->colors = b.colors;
+        p->direction = b.direction;
+        p->seed = seed++;
+        longest = std::max(longest, b.lifetime);
+    }
+    fx.AddComponent<Autodestruct>()->destructTime = longest + 0.1f;
     return fx;
 }
+
+const eng::Vector4 kGold{1.0f, 0.82f, 0.25f, 1.0f};
+const eng::Vector4 kWhiteGlow{1.0f, 1.0f, 1.0f, 1.0f};
+const std::vector<eng::Vector4> kParty = {{1.0f, 0.25f, 0.55f, 1.0f}, {0.25f, 0.75f, 1.0f, 1.0f}, {1.0f, 0.85f, 0.2f, 1.0f},
+                                          {0.45f, 1.0f, 0.45f, 1.0f}, {0.75f, 0.4f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
 
 // An obstacle to jump over: a trigger tagged "Obstacle", its visible block, and broken pieces
 // that stay hidden until it is hit. The trigger rises well above the block and above any jump, so
@@ -40,7 +74,7 @@ eng::Object& MakeEffect(eng::Scene& scene, const char* name, eng::Vector4 color,
 // across the runway, and only one coming down on it (or walking into it) is hit. Each piece sits
 // at the origin of "Bits" (where a reset puts it back) with its shape offset to its own place and
 // a small gap to its neighbours, so the pieces never start inside each other.
-eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size, eng::Vector4 color,
+eng::Object& MakeObstacle(eng::Scene& scene, const char* name, const char* meshName, eng::Vector3 size, eng::Vector4 color,
                           eng::Object& hitEffect, int pieceCount) {
     constexpr float kTriggerHeight = 1.6f;
     eng::Object& root = scene.CreateTemplate(name);
@@ -50,7 +84,9 @@ eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size
     trigger->size = eng::Vector3(size.x, kTriggerHeight, size.z);
     trigger->center = eng::Vector3(0.0f, kTriggerHeight * 0.5f, 0.0f);
     eng::MeshRenderer& mesh =
-        AddMesh(root, eng::PrimitiveShape::Box, size, eng::Vector3(0.0f, size.y * 0.5f, 0.0f), color);
+        AddMesh(root, eng::PrimitiveShape::Mesh, size, eng::Vector3(0.0f, size.y * 0.5f, 0.0f), color);
+    mesh.meshName = meshName;
+    mesh.material.shininess = 0.35f;
 
     eng::Object& bits = scene.CreateTemplateChild("Bits", root);
     bits.SetActive(false);
@@ -79,14 +115,16 @@ eng::Object& MakeObstacle(eng::Scene& scene, const char* name, eng::Vector3 size
 }
 
 // A catchable item: a trigger tagged "Catchable" and its looping idle animation.
-eng::Object& MakeCatchable(eng::Scene& scene, const char* name, eng::PrimitiveShape shape, eng::Vector3 size,
+eng::Object& MakeCatchable(eng::Scene& scene, const char* name, const char* meshName, eng::Vector3 size,
                            eng::Vector4 color) {
     eng::Object& item = scene.CreateTemplate(name);
     item.SetTag("Catchable");
     auto* sphere = item.AddComponent<eng::SphereCollider>();
     sphere->isTrigger = true;
     sphere->radius = 0.3f;
-    AddMesh(item, shape, size, eng::Vector3(0.0f), color);
+    eng::MeshRenderer& mesh = AddMesh(item, eng::PrimitiveShape::Mesh, size, eng::Vector3(0.0f), color);
+    mesh.meshName = meshName;
+    mesh.spinSpeed = 60.0f;  // turning slowly in the air, so it shows all round
     auto* clips = item.AddComponent<eng::ClipPlayer>();
     eng::AnimationClip loop;
     loop.name = "Catchable_Loop";
@@ -124,22 +162,44 @@ bool TemplateLibrary::Has(std::string_view name) const {
 TemplateLibrary* TemplateLibrary::For(const eng::Scene& scene) { return scene.FindFirstOfType<TemplateLibrary>(); }
 
 void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
-    eng::Object& hitFx = MakeEffect(scene, kHitEffect, eng::Vector4(1.0f, 0.6f, 0.1f, 1.0f), 0.5f);
-    eng::Object& pickupFx = MakeEffect(scene, kPickupEffect, eng::Vector4(1.0f, 0.9f, 0.2f, 1.0f), 0.4f);
+    using Look = eng::ParticleBurst::Look;
+    // Effects: short bursts of sparks, sparkles, droplets and confetti, and a camera-flash glare.
+    eng::Object& hitFx = MakeEffect(
+        scene, kHitEffect, {{Look::Spark, 16, 3.2f, 70.0f, 6.0f, 0.5f, 0.08f, {{1.0f, 0.6f, 0.15f, 1.0f}, kWhiteGlow}}}, 11);
+    eng::Object& pickupFx = MakeEffect(
+        scene, kPickupEffect, {{Look::Sparkle, 12, 1.6f, 80.0f, 0.5f, 0.55f, 0.16f, {kGold, kWhiteGlow}}}, 23);
     lib.Add(kHitEffect, hitFx);
     lib.Add(kPickupEffect, pickupFx);
-    lib.Add(kExplosionEffect, MakeEffect(scene, kExplosionEffect, eng::Vector4(1.0f, 0.3f, 0.1f, 1.0f), 1.0f));
-    lib.Add(kWaterSplashEffect, MakeEffect(scene, kWaterSplashEffect, eng::Vector4(0.3f, 0.6f, 1.0f, 1.0f), 0.8f));
-    lib.Add(kSuccessEffect, MakeEffect(scene, kSuccessEffect, eng::Vector4(0.3f, 1.0f, 0.4f, 1.0f), 0.4f));
-    lib.Add(kFailEffect, MakeEffect(scene, kFailEffect, eng::Vector4(1.0f, 0.2f, 0.2f, 1.0f), 0.4f));
-    lib.Add(kPoseEffect, MakeEffect(scene, kPoseEffect, eng::Vector4(1.0f, 0.5f, 0.9f, 1.0f), 0.6f));
-    lib.Add(kCatchEffect, MakeEffect(scene, kCatchEffect, eng::Vector4(1.0f, 0.8f, 0.9f, 1.0f), 0.5f));
-    lib.Add(kBadCatchEffect, MakeEffect(scene, kBadCatchEffect, eng::Vector4(0.4f, 0.8f, 0.2f, 1.0f), 0.5f));
-    // A round pink bunch to catch, a tall green cactus to let go.
-    lib.Add(kFlowers, MakeCatchable(scene, kFlowers, eng::PrimitiveShape::Sphere, eng::Vector3(0.4f),
-                                    eng::Vector4(1.0f, 0.4f, 0.6f, 1.0f)));
-    lib.Add(kCactus, MakeCatchable(scene, kCactus, eng::PrimitiveShape::Cylinder, eng::Vector3(0.22f, 0.5f, 0.22f),
-                                   eng::Vector4(0.2f, 0.6f, 0.2f, 1.0f)));
+    lib.Add(kExplosionEffect, MakeEffect(scene, kExplosionEffect,
+                                         {{Look::Spark, 28, 4.0f, 90.0f, 5.0f, 0.7f, 0.1f, {{1.0f, 0.45f, 0.1f, 1.0f}, kGold}},
+                                          {Look::Glare, 1, 0.0f, 0.0f, 0.0f, 0.25f, 1.4f, {{1.0f, 0.8f, 0.5f, 1.0f}}}},
+                                         37));
+    lib.Add(kWaterSplashEffect,
+            MakeEffect(scene, kWaterSplashEffect,
+                       {{Look::Droplet, 30, 3.2f, 35.0f, 9.0f, 0.8f, 0.07f, {{0.55f, 0.8f, 1.0f, 0.85f}, {0.85f, 0.95f, 1.0f, 0.85f}}}},
+                       41));
+    lib.Add(kSuccessEffect, MakeEffect(scene, kSuccessEffect,
+                                       {{Look::Sparkle, 18, 2.2f, 60.0f, 1.0f, 0.8f, 0.18f, kParty},
+                                        {Look::Confetti, 14, 2.6f, 45.0f, 3.0f, 1.0f, 0.06f, kParty}},
+                                       53));
+    lib.Add(kFailEffect, MakeEffect(scene, kFailEffect,
+                                    {{Look::Spark, 12, 1.8f, 50.0f, 5.0f, 0.6f, 0.1f, {{1.0f, 0.2f, 0.2f, 1.0f}, {0.5f, 0.1f, 0.1f, 1.0f}}}},
+                                    67));
+    lib.Add(kPoseEffect, MakeEffect(scene, kPoseEffect,
+                                    {{Look::Confetti, 60, 4.5f, 35.0f, 3.0f, 1.6f, 0.09f, kParty},
+                                     {Look::Glare, 2, 0.6f, 90.0f, 0.0f, 0.3f, 1.8f, {kWhiteGlow}}},
+                                    79));
+    lib.Add(kConfettiEffect, MakeEffect(scene, kConfettiEffect, {{Look::Confetti, 45, 4.0f, 30.0f, 3.0f, 1.8f, 0.08f, kParty}}, 89));
+    lib.Add(kCatchEffect, MakeEffect(scene, kCatchEffect,
+                                     {{Look::Sparkle, 16, 2.0f, 90.0f, 0.8f, 0.7f, 0.15f, {{1.0f, 0.55f, 0.8f, 1.0f}, kWhiteGlow}}}, 83));
+    lib.Add(kBadCatchEffect, MakeEffect(scene, kBadCatchEffect,
+                                        {{Look::Spark, 14, 2.4f, 80.0f, 5.0f, 0.6f, 0.09f, {{0.45f, 0.75f, 0.25f, 1.0f}, {0.3f, 0.5f, 0.15f, 1.0f}}}},
+                                        97));
+    // A bouquet to catch, a potted cactus to let go.
+    lib.Add(kFlowers, MakeCatchable(scene, kFlowers, "Bouquet", eng::Vector3(0.45f, 0.62f, 0.45f),
+                                    eng::Vector4(1.0f, 0.78f, 0.88f, 1.0f)));
+    lib.Add(kCactus, MakeCatchable(scene, kCactus, "Cactus", eng::Vector3(0.36f, 0.56f, 0.36f),
+                                   eng::Vector4(0.3f, 0.7f, 0.3f, 1.0f)));
 
     // The floating feedback text: a label that removes itself.
     eng::Object& text = scene.CreateTemplate(kFeedbackText);
@@ -150,13 +210,14 @@ void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
     l->horizontalAlignment = eng::HorizontalAlignment::Center;
     lib.Add(kFeedbackText, text);
 
-    // The obstacle kinds: low and wide, a box, a row of suitcases; all clear a jump's height.
-    lib.Add(kBarrier, MakeObstacle(scene, kBarrier, eng::Vector3(1.0f, 0.45f, 0.25f),
-                                   eng::Vector4(0.9f, 0.2f, 0.3f, 1.0f), hitFx, 3));
-    lib.Add(kCrate, MakeObstacle(scene, kCrate, eng::Vector3(0.6f, 0.5f, 0.6f), eng::Vector4(0.6f, 0.4f, 0.2f, 1.0f),
-                                 hitFx, 2));
-    lib.Add(kSuitcases, MakeObstacle(scene, kSuitcases, eng::Vector3(1.1f, 0.4f, 0.35f),
-                                     eng::Vector4(0.2f, 0.3f, 0.8f, 1.0f), hitFx, 4));
+    // The obstacle kinds: a striped barrier, a wooden crate, a row of suitcases; all clear a
+    // jump's height.
+    lib.Add(kBarrier, MakeObstacle(scene, kBarrier, "Barrier", eng::Vector3(1.0f, 0.45f, 0.25f),
+                                   eng::Vector4(0.9f, 0.15f, 0.2f, 1.0f), hitFx, 3));
+    lib.Add(kCrate, MakeObstacle(scene, kCrate, "Crate", eng::Vector3(0.6f, 0.5f, 0.6f),
+                                 eng::Vector4(0.72f, 0.5f, 0.28f, 1.0f), hitFx, 2));
+    lib.Add(kSuitcases, MakeObstacle(scene, kSuitcases, "Suitcases", eng::Vector3(1.1f, 0.4f, 0.35f),
+                                     eng::Vector4(0.2f, 0.32f, 0.75f, 1.0f), hitFx, 4));
 
     // The pickup: a coin in a trigger tagged "Pickup".
     eng::Object& pickup = scene.CreateTemplate(kPickup);
@@ -165,8 +226,12 @@ void TemplateLibrary::AddBuiltIns(eng::Scene& scene, TemplateLibrary& lib) {
     sphere->isTrigger = true;
     sphere->radius = 0.35f;
     sphere->center = eng::Vector3(0.0f, 0.6f, 0.0f);
-    eng::MeshRenderer& coin = AddMesh(pickup, eng::PrimitiveShape::Cylinder, eng::Vector3(0.4f, 0.06f, 0.4f),
-                                      eng::Vector3(0.0f, 0.6f, 0.0f), eng::Vector4(1.0f, 0.85f, 0.1f, 1.0f));
+    // A gold disc standing on its edge, spinning.
+    eng::MeshRenderer& coin = AddMesh(pickup, eng::PrimitiveShape::Mesh, eng::Vector3(0.42f, 0.42f, 0.07f),
+                                      eng::Vector3(0.0f, 0.6f, 0.0f), eng::Vector4(1.0f, 0.8f, 0.18f, 1.0f));
+    coin.meshName = "Coin";
+    coin.material.shininess = 0.9f;
+    coin.spinSpeed = 200.0f;
     auto* pickupHit = pickup.AddComponent<HitObject>();
     pickupHit->obst = eng::Ref<eng::MeshRenderer>(&coin);
     pickupHit->ps_hitObstacle = eng::Ref<eng::Object>(&pickupFx);

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kSuccessEffect = "FX_Success";
     static constexpr const char* kFailEffect = "FX_Fail";
     static constexpr const char* kPoseEffect = "FX_Pose";
+    static constexpr const char* kConfettiEffect = "FX_Confetti";  // the show's cannons
     static constexpr const char* kCatchEffect = "FX_Catch";
     static constexpr const char* kBadCatchEffect = "FX_BadCatch";
     static constexpr const char* kFlowers = "Flowers";  // the good catchable item

@@ -38,12 +38,20 @@ public:
         std::vector<eng::Ref<eng::Object>> crowd;  // spectator templates (tag "Audience")
         std::vector<eng::Material> crowdMat;
     };
-    // Spectator templates and their colours, shared by every level's stands.
+    // How the stands look: where they stand and their colours.
+    struct StandLook {
+        float floorY = -1.6f;  // the show floor the stands are built on
+        eng::Vector4 risers{0.22f, 0.2f, 0.28f, 1.0f};
+        eng::Vector4 seats{0.75f, 0.1f, 0.2f, 1.0f};
+    };
+    // Seated spectator templates and their clothes' colours, shared by every level's stands.
     static CrowdLook BuildCrowdLook(eng::Scene& scene);
-    // An "Audience" object under parent with seats ("AudiencePoint") beside every leg of the
-    // waypoint chain, facing it and clear of every leg.
+    // An "Audience" object under parent: tiered rows of chairs beside every leg of the waypoint
+    // chain, facing it and clear of every leg, each chair with its seat ("AudiencePoint") where a
+    // spectator sits, and a standing crowd behind the last row.
     static AudienceController& BuildStands(eng::Scene& scene, eng::Object& parent,
-                                           const std::vector<eng::Vector3>& waypoints, const CrowdLook& look);
+                                           const std::vector<eng::Vector3>& waypoints, const CrowdLook& look,
+                                           const StandLook& stand);
 
 private:
     void Collect(eng::Object& under, const std::string& tag);

@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Object.h"
 #include "engine/scene/Renderable.h"
+#include "engine/scene/Scene.h"
 
 void CameraFlashController::Update() {
     eng::Light* light = directionalLight.get();
@@ -14,8 +16,10 @@ void CameraFlashController::Update() {
             timeUntilFlashEnds = 0.0f;
             if (light) light->intensity = regularIntensity;
         }
+        glaresFound_ = false;  // the next level has its own photographers
         return;
     }
+    if (!glaresFound_) FindGlares();
     if (!light && !warnedLight_) {
         warnedLight_ = true;
         eng::Log::Warning("CameraFlashController: no light to flash");
@@ -42,7 +46,23 @@ void CameraFlashController::Update() {
             timeUntilNextFlash = eng::RandomReal(minDelay, maxDelay);
             if (SoundController* sound = soundCont.get()) sound->Camera(1.0f);
         }
+        Glare();
     }
+}
+
+void CameraFlashController::FindGlares() {
+    glaresFound_ = true;
+    glares_.clear();
+    nextGlare_ = 0;
+    for (eng::Object* parent : scene().FindAllWithTag(glareTag))
+        for (const auto& child : parent->children())
+            if (auto* glare = child->GetComponent<eng::ParticleBurst>()) glares_.emplace_back(glare);
+}
+
+void CameraFlashController::Glare() {
+    if (glares_.empty()) return;
+    // In turn, not at random: the game's random numbers stay the game's.
+    if (eng::ParticleBurst* glare = glares_[nextGlare_++ % glares_.size()].get()) glare->Restart();
 }
 
 void CameraFlashController::ChangeModes(bool fast) {

@@ -1,11 +1,18 @@
 #pragma once
-// The photographers' flashes: pulses a light at random intervals, faster after a good pose.
+// The photographers' flashes: pulses a light at random intervals, faster after a good pose, and
+// at each flash restarts the glare (a ParticleBurst) of one of the photographers' cameras: the
+// children of the objects tagged glareTag in the level on show, taken in turn. A restart only
+// sets the glare's start time, so the headless game spends nothing on the picture.
+
+#include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace eng {
 class Light;
+class ParticleBurst;
 }  // namespace eng
 
 class SoundController;
@@ -26,11 +33,18 @@ public:
     bool fastMode = false;
     float timeUntilFlashEnds = 0.0f;
     float timeUntilNextFlash = 0.0f;
+    std::string glareTag = "FlashGlare";  // parents of the cameras' glares, found when the flashes start
 
     // --- Feedback and crowd effects (CameraFlashController.cpp) ---
     void Update() override;
     void ChangeModes(bool fast);
 
 private:
+    void FindGlares();
+    void Glare();
+
     bool warnedLight_ = false;
+    bool glaresFound_ = false;
+    std::vector<eng::Ref<eng::ParticleBurst>> glares_;
+    size_t nextGlare_ = 0;
 };

@@ -67,18 +67,23 @@ constexpr float kCardMargin = 24.0f;
 const eng::Vector2 kCardSize(440.0f, 236.0f);
 constexpr float kCardPadding = 24.0f;
 constexpr float kRowWidth = 440.0f - 2.0f * kCardPadding;
+// The pause button (PauseGUI: 110 wide, 30 in from the HUD's top-left corner) sits in the stats
+// card's corner; the card's rows start to its right, so none of their words lie under it.
+constexpr float kPauseIndent = 30.0f + 110.0f + 16.0f - kCardMargin;
+const eng::Vector2 kStatsCardSize(kPauseIndent + kRowWidth + kCardPadding, kCardSize.y);
 
-eng::Image& Card(eng::Scene& scene, eng::Object& root, const char* name, eng::Vector2 corner) {
+eng::Image& Card(eng::Scene& scene, eng::Object& root, const char* name, eng::Vector2 corner, eng::Vector2 size = kCardSize) {
     const float x = corner.x < 0.5f ? kCardMargin : -kCardMargin;
-    eng::Image& card = eng::ui::RoundedPanel(scene, root, name, corner, eng::Vector2(x, -kCardMargin), kCardSize, kCardColor, 28.0f);
+    eng::Image& card = eng::ui::RoundedPanel(scene, root, name, corner, eng::Vector2(x, -kCardMargin), size, kCardColor, 28.0f);
     card.raycastTarget = false;  // touches go through to the runway
     return card;
 }
 
 // A counter with its icon, a row of a card.
-eng::Label& Counter(eng::Scene& scene, eng::Object& card, const char* name, const char* sprite, float y) {
+eng::Label& Counter(eng::Scene& scene, eng::Object& card, const char* name, const char* sprite, float y,
+                    float x = kCardPadding) {
     eng::ui::IconNumberParts parts = eng::ui::IconNumber(scene, card, eng::Cat(name, "Row"), eng::anchors::kTopLeft,
-                                                         eng::Vector2(kCardPadding, y), eng::Vector2(kRowWidth, 60.0f), sprite,
+                                                         eng::Vector2(x, y), eng::Vector2(kRowWidth, 60.0f), sprite,
                                                          "0", 46.0f);
     parts.number->object().SetName(name);
     parts.number->bold = true;
@@ -86,8 +91,8 @@ eng::Label& Counter(eng::Scene& scene, eng::Object& card, const char* name, cons
 }
 
 eng::Label& CardText(eng::Scene& scene, eng::Object& card, const char* name, float y, float height, float fontSize,
-                     const eng::Vector4& color) {
-    eng::Label& label = eng::ui::Text(scene, card, name, eng::anchors::kTopLeft, eng::Vector2(kCardPadding, y),
+                     const eng::Vector4& color, float x = kCardPadding) {
+    eng::Label& label = eng::ui::Text(scene, card, name, eng::anchors::kTopLeft, eng::Vector2(x, y),
                                       eng::Vector2(kRowWidth, height), "", fontSize);
     label.horizontalAlignment = eng::HorizontalAlignment::Left;
     label.wordWrap = false;
@@ -104,10 +109,11 @@ GameGUI& GameGUI::Build(eng::Scene& scene, eng::Object& parent) {
     root.SetActive(false);
     auto* hud = root.AddComponent<GameGUI>();
 
-    eng::Object& stats = Card(scene, root, "StatsPanel", eng::anchors::kTopLeft).object();
-    hud->levelNameText = eng::Ref<eng::Label>(&CardText(scene, stats, "LevelNameText", -16.0f, 56.0f, 36.0f, palette.mutedText));
-    hud->scoreText = eng::Ref<eng::Label>(&Counter(scene, stats, "ScoreText", "Star", -84.0f));
-    hud->followersText = eng::Ref<eng::Label>(&Counter(scene, stats, "FollowersText", "Heart", -158.0f));
+    eng::Object& stats = Card(scene, root, "StatsPanel", eng::anchors::kTopLeft, kStatsCardSize).object();
+    hud->levelNameText =
+        eng::Ref<eng::Label>(&CardText(scene, stats, "LevelNameText", -16.0f, 56.0f, 36.0f, palette.mutedText, kPauseIndent));
+    hud->scoreText = eng::Ref<eng::Label>(&Counter(scene, stats, "ScoreText", "Star", -84.0f, kPauseIndent));
+    hud->followersText = eng::Ref<eng::Label>(&Counter(scene, stats, "FollowersText", "Heart", -158.0f, kPauseIndent));
 
     eng::Object& coinz = Card(scene, root, "CoinzPanel", eng::anchors::kTopRight).object();
     eng::Label& currency = Counter(scene, coinz, "CurrencyText", "Coin", -16.0f);

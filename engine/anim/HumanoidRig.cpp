@@ -150,24 +150,159 @@ Angles Jump(float t, const RigGait& g) {
     return a;
 }
 
+// --- the named poses: struck over the first fifth of the state, then held with a breath.
+
+// Left hand on the left hip (the arm bent out to the side).
+void LeftHandOnHip(Angles& a, float w) {
+    a[HumanoidBone::UpperArmL].z += -45.0f * w;
+    a[HumanoidBone::UpperArmL].x += 5.0f * w;
+    a[HumanoidBone::LowerArmL].z += 100.0f * w;
+}
+void RightHandOnHip(Angles& a, float w) {
+    a[HumanoidBone::UpperArmR].z += 45.0f * w;
+    a[HumanoidBone::UpperArmR].x += 5.0f * w;
+    a[HumanoidBone::LowerArmR].z += -100.0f * w;
+}
+
 Angles PoseMotion(float t, const RigGait& g) {
     Angles a;
-    const float w = Smooth(0.0f, 0.25f, t);
-    a[HumanoidBone::Hips].z = 7.0f * w;
-    a[HumanoidBone::Hips].y = -15.0f * w;
-    a[HumanoidBone::Chest].y = 10.0f * w;
-    // Left hand on the hip, right arm raised.
-    a[HumanoidBone::UpperArmL].z = -45.0f * w;
-    a[HumanoidBone::UpperArmL].x = 5.0f * w;
-    a[HumanoidBone::LowerArmL].z = 100.0f * w;
-    a[HumanoidBone::UpperArmR].z = 150.0f * w;
-    a[HumanoidBone::LowerArmR].z = 20.0f * w;
-    a[HumanoidBone::Head].z = -8.0f * w;
-    a[HumanoidBone::Head].x = -5.0f * w;
-    a[HumanoidBone::UpperLegR].x = -12.0f * w;
-    a[HumanoidBone::UpperLegR].z = 6.0f * w;
-    a[HumanoidBone::LowerLegR].x = 10.0f * w;
-    a[HumanoidBone::UpperLegL].z = -3.0f * w;
+    const float w = Smooth(0.0f, 0.2f, t);
+    const float breath = std::sin(kTau * 0.6f * t) * Smooth(0.2f, 0.35f, t);
+    a[HumanoidBone::Chest].x = -1.5f * breath;
+    switch (g.pose) {
+        case PoseStyle::HandOnHip:
+            // Left hand on the hip, right arm raised, weight on the left leg.
+            a[HumanoidBone::Hips].z = 7.0f * w;
+            a[HumanoidBone::Hips].y = -15.0f * w;
+            a[HumanoidBone::Chest].y = 10.0f * w;
+            LeftHandOnHip(a, w);
+            a[HumanoidBone::UpperArmR].z = 150.0f * w;
+            a[HumanoidBone::LowerArmR].z = 20.0f * w;
+            a[HumanoidBone::Head].z = -8.0f * w;
+            a[HumanoidBone::Head].x = -5.0f * w;
+            a[HumanoidBone::UpperLegR].x = -12.0f * w;
+            a[HumanoidBone::UpperLegR].z = 6.0f * w;
+            a[HumanoidBone::LowerLegR].x = 10.0f * w;
+            a[HumanoidBone::UpperLegL].z = -3.0f * w;
+            break;
+        case PoseStyle::OverShoulder:
+            // The body half turned away above planted feet, a look back over the shoulder, one
+            // hand on the hip.
+            a[HumanoidBone::Hips].y = 35.0f * w;
+            a[HumanoidBone::UpperLegL].y = a[HumanoidBone::UpperLegR].y = -30.0f * w;
+            a[HumanoidBone::Spine].y = 15.0f * w;
+            a[HumanoidBone::Chest].y = 20.0f * w;
+            a[HumanoidBone::Neck].y = -30.0f * w;
+            a[HumanoidBone::Head].y = -35.0f * w;
+            a[HumanoidBone::Head].z = 6.0f * w;
+            RightHandOnHip(a, w);
+            a[HumanoidBone::UpperArmL].z = -12.0f * w;
+            a[HumanoidBone::UpperArmL].x = 15.0f * w;
+            a[HumanoidBone::UpperLegL].x = -10.0f * w;
+            a[HumanoidBone::LowerLegL].x = 20.0f * w;
+            a[HumanoidBone::FootL].x = 14.0f * w;
+            break;
+        case PoseStyle::ArmsUp:
+            // Both arms up in a V, chin up, up on one toe.
+            a[HumanoidBone::UpperArmL].z = -155.0f * w;
+            a[HumanoidBone::UpperArmR].z = 155.0f * w;
+            a[HumanoidBone::LowerArmL].z = -10.0f * w;
+            a[HumanoidBone::LowerArmR].z = 10.0f * w;
+            a[HumanoidBone::Spine].x = -5.0f * w;
+            a[HumanoidBone::Head].x = -14.0f * w;
+            a[HumanoidBone::UpperLegR].x = -18.0f * w;
+            a[HumanoidBone::LowerLegR].x = 30.0f * w;
+            a[HumanoidBone::FootR].x = 25.0f * w;
+            a.hips.y = 0.01f * w;
+            break;
+        case PoseStyle::HandsOnHips:
+            // The power stance: both hands on the hips, feet apart, chest out.
+            LeftHandOnHip(a, w);
+            RightHandOnHip(a, w);
+            a[HumanoidBone::UpperLegL].z = -9.0f * w;
+            a[HumanoidBone::UpperLegR].z = 9.0f * w;
+            a[HumanoidBone::Spine].x = -5.0f * w;
+            a[HumanoidBone::Head].x = -8.0f * w;
+            a[HumanoidBone::Head].z = 4.0f * w * std::sin(kTau * 0.4f * t);
+            break;
+        case PoseStyle::HandBehindHead:
+            // Right hand behind the head, left on the hip, hips swayed out.
+            a[HumanoidBone::UpperArmR].z = 135.0f * w;
+            a[HumanoidBone::UpperArmR].y = -20.0f * w;
+            a[HumanoidBone::LowerArmR].z = 115.0f * w;
+            LeftHandOnHip(a, w);
+            a[HumanoidBone::Hips].z = -9.0f * w;
+            a[HumanoidBone::Chest].z = 6.0f * w;
+            a[HumanoidBone::Head].z = 10.0f * w;
+            a[HumanoidBone::Head].x = -6.0f * w;
+            a[HumanoidBone::UpperLegL].x = -10.0f * w;
+            a[HumanoidBone::LowerLegL].x = 16.0f * w;
+            break;
+        case PoseStyle::BlowKiss: {
+            // A hand to the lips, then sent out to the crowd.
+            const float send = Smooth(0.45f, 0.6f, t);
+            a[HumanoidBone::UpperArmR].x = (-60.0f - 15.0f * send) * w;
+            a[HumanoidBone::UpperArmR].z = (25.0f - 10.0f * send) * w;
+            a[HumanoidBone::LowerArmR].x = (-115.0f + 85.0f * send) * w;
+            LeftHandOnHip(a, w);
+            a[HumanoidBone::Spine].x = 6.0f * w;
+            a[HumanoidBone::Head].z = -8.0f * w;
+            a[HumanoidBone::UpperLegR].x = -10.0f * w;
+            a[HumanoidBone::LowerLegR].x = 20.0f * w;
+            a[HumanoidBone::FootR].x = 20.0f * w;
+            break;
+        }
+        case PoseStyle::Point:
+            // A finger pointed straight at the camera, a knowing tilt of the head.
+            a[HumanoidBone::UpperArmR].x = -85.0f * w;
+            a[HumanoidBone::UpperArmR].z = 12.0f * w;
+            a[HumanoidBone::LowerArmR].x = -8.0f * w;
+            LeftHandOnHip(a, w);
+            a[HumanoidBone::Hips].z = 6.0f * w;
+            a[HumanoidBone::Hips].y = 12.0f * w;
+            a[HumanoidBone::Chest].y = -8.0f * w;
+            a[HumanoidBone::Head].z = -10.0f * w;
+            a[HumanoidBone::UpperLegL].x = -12.0f * w;
+            a[HumanoidBone::LowerLegL].x = 14.0f * w;
+            break;
+        case PoseStyle::Twirl: {
+            // A full turn on the spot, arms out, ending with a hand on the hip.
+            const float spin = Smooth(0.0f, 0.45f, t);
+            const float out = std::sin(3.14159265f * Clamp01(t / 0.45f));
+            a[HumanoidBone::Hips].y = 360.0f * spin;
+            a[HumanoidBone::UpperArmL].z = -80.0f * out;
+            a[HumanoidBone::UpperArmR].z = 80.0f * out;
+            const float end = Smooth(0.4f, 0.55f, t);
+            LeftHandOnHip(a, end);
+            a[HumanoidBone::UpperArmR].z += 120.0f * end;
+            a[HumanoidBone::LowerArmR].z = 25.0f * end;
+            a[HumanoidBone::Head].x = -8.0f * end;
+            a[HumanoidBone::UpperLegR].x = -14.0f * end;
+            a[HumanoidBone::LowerLegR].x = 12.0f * end;
+            a.hips.y = 0.01f * out;
+            break;
+        }
+    }
+    Heels(a, g.highHeels);
+    return a;
+}
+
+// The pose never came: shoulders drop, hands to the face, a look at the floor.
+Angles Dismay(float t, const RigGait& g) {
+    Angles a;
+    const float w = Smooth(0.0f, 0.3f, t);
+    a[HumanoidBone::Spine].x = 18.0f * w;
+    a[HumanoidBone::Chest].x = 8.0f * w;
+    a[HumanoidBone::Neck].x = 15.0f * w;
+    a[HumanoidBone::Head].x = 18.0f * w;
+    a[HumanoidBone::Head].y = 8.0f * w * std::sin(kTau * 1.5f * t);
+    a[HumanoidBone::UpperArmL].x = a[HumanoidBone::UpperArmR].x = -55.0f * w;
+    a[HumanoidBone::UpperArmL].z = -18.0f * w;
+    a[HumanoidBone::UpperArmR].z = 18.0f * w;
+    a[HumanoidBone::LowerArmL].x = a[HumanoidBone::LowerArmR].x = -120.0f * w;
+    a[HumanoidBone::UpperLegL].x = a[HumanoidBone::UpperLegR].x = -12.0f * w;
+    a[HumanoidBone::LowerLegL].x = a[HumanoidBone::LowerLegR].x = 20.0f * w;
+    a.hips.y = -0.02f * w;
     Heels(a, g.highHeels);
     return a;
 }
@@ -204,6 +339,31 @@ Angles Stumble(float t) {
     return a;
 }
 
+// A reach up and forward for the item, pulled back in.
+Angles CatchReach(float t) {
+    Angles a;
+    const float b = std::sin(3.14159265f * Clamp01(t));
+    a[HumanoidBone::UpperArmL].x = a[HumanoidBone::UpperArmR].x = -110.0f * b;
+    a[HumanoidBone::UpperArmL].z = -10.0f * b;
+    a[HumanoidBone::UpperArmR].z = 10.0f * b;
+    a[HumanoidBone::LowerArmL].x = a[HumanoidBone::LowerArmR].x = -35.0f * b;
+    a[HumanoidBone::Head].x = -10.0f * b;
+    return a;
+}
+
+// A shrug and a shake of the head.
+Angles HeadShake(float t) {
+    Angles a;
+    const float b = std::sin(3.14159265f * Clamp01(t));
+    a[HumanoidBone::Head].y = 22.0f * std::sin(kTau * 2.5f * t) * b;
+    a[HumanoidBone::Neck].y = 8.0f * std::sin(kTau * 2.5f * t) * b;
+    a[HumanoidBone::UpperArmL].z = -18.0f * b;
+    a[HumanoidBone::UpperArmR].z = 18.0f * b;
+    a[HumanoidBone::LowerArmL].x = a[HumanoidBone::LowerArmR].x = -45.0f * b;
+    a[HumanoidBone::Chest].x = -4.0f * b;
+    return a;
+}
+
 bool ContainsNoCase(std::string_view text, std::string_view word) {
     if (word.size() > text.size()) return false;
     for (size_t i = 0; i + word.size() <= text.size(); ++i) {
@@ -233,8 +393,34 @@ const char* ToString(RigMotion motion) {
         case RigMotion::Pose: return "Pose";
         case RigMotion::Fall: return "Fall";
         case RigMotion::Stumble: return "Stumble";
+        case RigMotion::Dismay: return "Dismay";
     }
     return "Unknown";
+}
+
+namespace {
+constexpr const char* kPoseStyleNames[kPoseStyleCount] = {"HandOnHip",      "OverShoulder", "ArmsUp", "HandsOnHips",
+                                                          "HandBehindHead", "BlowKiss",     "Point",  "Twirl"};
+}
+
+const char* ToString(PoseStyle style) {
+    const int i = static_cast<int>(style);
+    return i >= 0 && i < kPoseStyleCount ? kPoseStyleNames[i] : "Unknown";
+}
+
+bool PoseStyleNamed(std::string_view name, PoseStyle& out) {
+    for (int i = 0; i < kPoseStyleCount; ++i)
+        if (name == kPoseStyleNames[i]) {
+            out = static_cast<PoseStyle>(i);
+            return true;
+        }
+    return false;
+}
+
+RigOverlay OverlayForClip(std::string_view clip) {
+    if (ContainsNoCase(clip, "headshake")) return RigOverlay::HeadShake;
+    if (ContainsNoCase(clip, "catch")) return RigOverlay::Catch;
+    return RigOverlay::None;
 }
 
 namespace {
@@ -247,7 +433,7 @@ bool KnownMotion(std::string_view name, RigMotion& out) {
         RigMotion motion;
     };
     static const Word kWords[] = {
-        {"stumble", RigMotion::Stumble}, {"fall", RigMotion::Fall}, {"jump", RigMotion::Jump},
+        {"stumble", RigMotion::Stumble}, {"dismay", RigMotion::Dismay}, {"fall", RigMotion::Fall}, {"jump", RigMotion::Jump},
         {"pose", RigMotion::Pose},       {"move", RigMotion::Walk}, {"walk", RigMotion::Walk},
         {"run", RigMotion::Walk},        {"idle", RigMotion::Idle},
     };
@@ -268,6 +454,17 @@ RigMotion MotionForState(std::string_view name) {
     return m;
 }
 
+void AddOverlay(RigPose& pose, RigOverlay overlay, float normalizedTime, float weight) {
+    if (overlay == RigOverlay::None || weight <= 0.0f) return;
+    const float t = std::isfinite(normalizedTime) ? std::max(0.0f, normalizedTime) : 0.0f;
+    const Angles a = overlay == RigOverlay::Catch ? CatchReach(t) : HeadShake(t);
+    for (size_t i = 0; i < kHumanoidBoneCount; ++i) {
+        const Vector3 d = a.deg[i] * Clamp01(weight);
+        if (d == Vector3(0.0f)) continue;
+        pose.rotations[i] = pose.rotations[i] * EulerDegrees(d.x, d.y, d.z);
+    }
+}
+
 RigPose BlendPoses(const RigPose& a, const RigPose& b, float t) {
     t = Clamp01(t);
     RigPose out;
@@ -286,6 +483,7 @@ RigPose EvaluateMotion(RigMotion motion, float normalizedTime, const RigGait& ga
         case RigMotion::Pose: a = PoseMotion(n, gait); break;
         case RigMotion::Fall: a = Fall(n, gait); break;
         case RigMotion::Stumble: a = Stumble(n); Heels(a, gait.highHeels); break;
+        case RigMotion::Dismay: a = Dismay(n, gait); break;
     }
     if (gait.stumble > 0.0f && motion != RigMotion::Stumble) a.Add(Stumble(0.5f), Clamp01(gait.stumble));
     RigPose pose;
@@ -379,6 +577,10 @@ RigPose ProceduralRig::Target(const Animator* animator, RigMotion& shown, std::s
         if (idx >= 0 && KnownMotion(states[static_cast<size_t>(idx)].clip, m)) return m;
         return MotionForState(info.name);
     };
+    if (animator->HasParameter(kPoseStyleParameter)) {
+        const int style = animator->GetInteger(kPoseStyleParameter);
+        gait.pose = style >= 0 && style < kPoseStyleCount ? static_cast<PoseStyle>(style) : PoseStyle::HandOnHip;
+    }
     auto evaluate = [&](const AnimatorStateInfo& info, RigMotion m) {
         RigGait g = gait;
         g.speed = info.speed * info.speedMultiplier * animator->speed();
@@ -397,6 +599,27 @@ RigPose ProceduralRig::Target(const Animator* animator, RigMotion& shown, std::s
             pose = BlendPoses(pose, evaluate(nextInfo, nm), progress);
             if (progress >= 0.5f) shown = nm;
         }
+    }
+    // Reactions of the other layers on top.
+    const auto& layers = controller.layers();
+    for (int l = 0; l < animator->layerCount(); ++l) {
+        if (l == layer) continue;
+        const float weight = animator->GetLayerWeight(l);
+        if (weight <= 0.0f) continue;
+        auto overlayOf = [&](const AnimatorStateInfo& info) {
+            const int idx = controller.FindState(l, info.name);
+            return idx >= 0 ? OverlayForClip(layers[static_cast<size_t>(l)].states[static_cast<size_t>(idx)].clip)
+                            : RigOverlay::None;
+        };
+        const AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(l);
+        float fade = 1.0f;
+        if (animator->IsInTransition(l)) {
+            const AnimatorStateInfo nextInfo = animator->GetNextAnimatorStateInfo(l);
+            const float progress = animator->GetTransitionProgress(l);
+            AddOverlay(pose, overlayOf(nextInfo), nextInfo.normalizedTime, weight * progress);
+            fade = 1.0f - progress;
+        }
+        AddOverlay(pose, overlayOf(info), info.normalizedTime, weight * fade);
     }
     return pose;
 }

@@ -22,11 +22,14 @@
 //
 // ProceduralRig poses the bones every LateUpdate from the Animator on its object or the
 // nearest parent: the current state of one layer (its clip name, else its state name, picks
-// the motion: "Move"/"Walk"/"Run", "Jump", "Pose", "Idle", "Fall", "Stumble"; anything else
-// idles), the state's normalised time and speed, and the bools "HighHeels" and "Stumble"
-// when the controller has them. A transition blends the two states by its progress; a state
-// that changes without one, and the two bools, fade in over blendSeconds. Everything is
-// arithmetic on the animator's time and the frame time: the same frames give the same pose.
+// the motion: "Move"/"Walk"/"Run", "Jump", "Pose", "Idle", "Fall", "Stumble", "Dismay";
+// anything else idles), the state's normalised time and speed, the bools "HighHeels" and
+// "Stumble" and the integer "PoseStyle" (which named pose "Pose" strikes) when the controller
+// has them. The other layers add their reactions on top while their current state's clip names
+// one ("Catch": a reach for the item, "HeadShake": a shrug and a shake of the head), weighted by
+// the layer's weight. A transition blends the two states by its progress; a state that changes
+// without one, and the two bools, fade in over blendSeconds. Everything is arithmetic on the
+// animator's time and the frame time: the same frames give the same pose.
 
 #include <array>
 #include <cstddef>
@@ -67,8 +70,21 @@ struct RigStyle {
     bool castShadows = true;
 };
 
-enum class RigMotion { Idle, Walk, Jump, Pose, Fall, Stumble };
+enum class RigMotion { Idle, Walk, Jump, Pose, Fall, Stumble, Dismay };
 const char* ToString(RigMotion motion);
+
+// The named poses "Pose" can strike, chosen by the animator's integer "PoseStyle".
+enum class PoseStyle { HandOnHip, OverShoulder, ArmsUp, HandsOnHips, HandBehindHead, BlowKiss, Point, Twirl };
+inline constexpr int kPoseStyleCount = 8;
+inline constexpr const char* kPoseStyleParameter = "PoseStyle";
+// "HandOnHip", "OverShoulder", ...
+const char* ToString(PoseStyle style);
+// The style of a name; false for a name that is none of them.
+bool PoseStyleNamed(std::string_view name, PoseStyle& out);
+
+// Reactions another layer adds on top of the body's motion.
+enum class RigOverlay { None, Catch, HeadShake };
+RigOverlay OverlayForClip(std::string_view clip);
 // The motion a state (or clip) name shows; Idle for names it does not know.
 RigMotion MotionForState(std::string_view stateName);
 
@@ -86,13 +102,16 @@ struct RigGait {
     float speed = 1.0f;       // playback speed of the state: longer strides when faster
     float highHeels = 0.0f;   // 0..1: toes pointed, heels lifted, shorter steps, more sway
     float stumble = 0.0f;     // 0..1: a stumbling lurch over the motion
+    PoseStyle pose = PoseStyle::HandOnHip;  // what Pose strikes
 };
 
 // a to b by t in [0, 1].
 RigPose BlendPoses(const RigPose& a, const RigPose& b, float t);
 // The pose of a motion at a normalised time (the fractional part is the cycle's phase for
-// the looping motions; Jump, Pose, Fall and Stumble play once over [0, 1] and hold).
+// the looping motions; Jump, Pose, Fall, Stumble and Dismay play once over [0, 1] and hold).
 RigPose EvaluateMotion(RigMotion motion, float normalizedTime, const RigGait& gait);
+// A reaction at a normalised time, as turns added on top of a pose, scaled by weight.
+void AddOverlay(RigPose& pose, RigOverlay overlay, float normalizedTime, float weight);
 
 // Builds the rig under parent (a template parent gives template objects) and returns its
 // root, which carries the ProceduralRig.

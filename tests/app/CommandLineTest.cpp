@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +103,53 @@ TEST(CommandLine, AMissingOrEmptyContentFolderIsOneLineAndAFailure) {
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(Lines(r.err), std::vector<std::string>{c.line});
     }
+}
+
+// The whole campaign as --worldtour plays it from a new player: every location in order, each
+// from its first level to its finale and its bonus level, then a World Tour run whose first 28
+// levels are every location's ordinary ones (the eighth, World-Tour-only ones too) at rising
+// speeds, each won, before the bot misses a turn on purpose.
+TEST(CommandLine, TheBotsCampaignWinsEveryLocationInOrderThenEveryWorldTourLevel) {
+    TempDir dir;
+    const Outcome r = Catwalk(dir, "--headless --worldtour --worldtour-levels 28 --seed 1 --data-dir " + dir.File("data"));
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    const std::regex run(R"(^autoplay: (LONDON|LOSANGELES|NEWYORK|PARIS) level (\d) (WIN|LOSS)\b.*)");
+    const char* cities[] = {"London", "Los Angeles", "New York", "Paris"};
+    std::vector<std::string> results;
+    std::map<std::string, std::vector<int>> oneCity;  // levels played per location before the World Tour
+    std::set<std::pair<std::string, int>> tourWins;
+    int tourLosses = 0;
+    bool lostInTour = false;
+    for (const std::string& line : Lines(r.out)) {
+        if (line.rfind("result: ", 0) == 0) results.push_back(line.substr(8, line.find(" |") - 8));
+        std::smatch m;
+        if (!std::regex_match(line, m, run)) continue;
+        const bool won = m[3] == "WIN";
+        const int level = std::stoi(m[2]);
+        if (results.size() < 4) {
+            EXPECT_TRUE(won) << line;
+            oneCity[m[1]].push_back(level);
+        } else if (!won) {
+            ++tourLosses;
+            lostInTour = true;
+        } else {
+            EXPECT_FALSE(lostInTour) << "a World Tour level won after a loss: " << line;
+            if (level != 3) {
+                EXPECT_TRUE(tourWins.insert({m[1], level}).second) << "played twice: " << line;
+            }
+        }
+    }
+    ASSERT_EQ(results.size(), 5u) << r.out;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(results[i], cities[i]);
+    EXPECT_EQ(results[4], "World Tour");
+    for (const char* loc : {"LONDON", "LOSANGELES", "NEWYORK", "PARIS"})
+        EXPECT_EQ(oneCity[loc], (std::vector<int>{0, 1, 2, 4, 5, 6, 3})) << loc;
+    EXPECT_EQ(tourWins.size(), 28u);
+    for (const char* loc : {"LONDON", "LOSANGELES", "NEWYORK", "PARIS"})
+        for (int level : {0, 1, 2, 4, 5, 6, 7}) EXPECT_TRUE(tourWins.count({loc, level})) << loc << " level " << level;
+    // The run ends on the miss (a bonus level lost on the way there does not end it).
+    EXPECT_GE(tourLosses, 1);
+    EXPECT_NE(r.out.find("3.0, 3.0"), std::string::npos) << "the World Tour reached its top speed";
 }
 
 TEST(CommandLine, ALockedLocationIsReachedByCompletingTheOnesBeforeIt) {

@@ -57,8 +57,9 @@ TEST(AutoPlaySession, TheBotPlaysLondonThroughTheTutorialWardrobeAndItsBonusLeve
     const SessionResult session = PlayLocationSession(fx.runtime(), fx.main(), Loc::LONDON, 240.0);
 
     ASSERT_TRUE(session.completed) << Summaries(session);
-    // The bonus level (3) is skipped on the way and played at the end as the reward.
-    EXPECT_EQ(LevelsPlayed(session), (std::vector<int>{0, 1, 2, 4, 5, 3})) << Summaries(session);
+    // The bonus level (3) is skipped on the way and played at the end as the reward; the run goes
+    // up to the finale (6), and the World Tour stage after it (7) is not played here.
+    EXPECT_EQ(LevelsPlayed(session), (std::vector<int>{0, 1, 2, 4, 5, 6, 3})) << Summaries(session);
     for (const SessionLevelResult& r : session.levels) {
         EXPECT_TRUE(r.run.won) << SummaryLine(r.run);
         EXPECT_EQ(r.bonusLevel, r.run.level == 3);

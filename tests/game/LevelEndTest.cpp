@@ -130,11 +130,11 @@ struct EndWorld {
     }
 
     RunwayLocation& Location(Loc loc) { return *ms().locations[static_cast<size_t>(loc)]; }
-    // Gives a location a copy of London's seven levels (bonus at 3), whatever content it has.
+    // Gives a location a copy of London's eight levels (bonus at 3), whatever content it has.
     void GiveLevels(Loc loc) {
         RunwayLocation& location = Location(loc);
         location.Levels = LoadLocationLevels(fx.scene(), location.object(), "london", ms().templates);
-        ASSERT_EQ(location.Levels.size(), 7u);
+        ASSERT_EQ(location.Levels.size(), 8u);
         // World Tour draws from every location's ordinary levels, as the scene builder lists them.
         gc().worldTourLevelList.clear();
         for (const RunwayLocation* l : ms().locations)
@@ -296,6 +296,8 @@ TEST(LevelEnd, ProgressionSkipsTheBonusLevelAndEndsTwoLevelsBeforeTheList) {
         {"2 skips the bonus", 7, 2, -1, 4},
         {"4 -> 5", 7, 4, -1, 5},
         {"5 ends seven levels", 7, 5, 0, -1},
+        {"5 -> 6, the finale, of eight", 8, 5, -1, 6},
+        {"6 ends eight levels: the last is the World Tour's", 8, 6, 0, -1},
         {"six levels end at 4", 6, 2, 0, -1},
     };
     for (const Case& c : cases) {
@@ -326,7 +328,7 @@ TEST(LevelEnd, ReplayingACompletedLocationSavesTheFollowersItWon) {
     w.backend->Answer("UpdateUserData", wrappertest::Ok(R"({"DataVersion":1})"));
     gc.playerData.lastLocationCompleted = 0;  // London done before: no bonus while dailies are off
     gc.playerData.followers = 300;
-    w.Play(Loc::LONDON, 4);
+    w.Play(Loc::LONDON, 5);
     w.ms().scoreCont->curFollowers = 640;
     w.Win();
     ASSERT_TRUE(w.CurtainShown());
@@ -379,7 +381,7 @@ TEST(LocationBonus, WithAVideoThePlayerIsAskedFirstAndTheRewardStartsTheBonus) {
     EndWorld w;
     GameController& gc = w.gc();
     ASSERT_TRUE(gc.showAds);  // the simulated network always has a video
-    w.Play(Loc::LONDON, 5);
+    w.Play(Loc::LONDON, 6);  // the location's last level in the one-city run
     w.Win();
     EXPECT_FALSE(w.CurtainShown());
     PopupWindowGUI* popup = w.Popup("Great job!");
@@ -406,7 +408,7 @@ TEST(LocationBonus, FirstNewYorkCompletionIsReadyWithoutATimerAndSchedulesNothin
     gc.playerData.locationCompletedDateTime[2] = hourAgo;  // granted recently: no matter for a first completion
     EXPECT_TRUE(gc.IsLocationCompletedBonusReady(2));
 
-    w.Play(Loc::NEWYORK, 5);
+    w.Play(Loc::NEWYORK, 6);
     w.Win();
     EXPECT_TRUE(gc.doingCompletedBonusLevel);
     EXPECT_EQ(gc.playerData.locationCompletedDateTime[2], eng::DateTime::UtcNow());
@@ -428,7 +430,7 @@ TEST(LocationBonus, ParisSchedulesItsNotificationBeforeDailiesAndWorldTourOpen) 
     gc.showAds = false;
     w.GiveLevels(Loc::PARIS);
     gc.playerData.lastLocationCompleted = 2;
-    w.Play(Loc::PARIS, 5);
+    w.Play(Loc::PARIS, 6);
     w.Win();
     EXPECT_TRUE(w.fx.log().Contains("Bonus level granted: scheduling the bonus-ready notification for PARIS super=True"));
     EXPECT_FALSE(gc.dailiesEnabled);
@@ -453,7 +455,7 @@ TEST(LocationBonus, ParisSchedulesItsNotificationBeforeDailiesAndWorldTourOpen) 
     clock.Set(eng::DateTime(2026, 3, 4, 12, 0, 0, 0, eng::DateTimeKind::Utc));
     gc.LocationCompletedContinue();
     w.fx.log().Clear();
-    w.Play(Loc::LONDON, 5);
+    w.Play(Loc::LONDON, 6);  // the location's last level in the one-city run
     w.Win();
     EXPECT_TRUE(w.fx.log().Contains("Bonus level granted: scheduling the bonus-ready notification for LONDON super=True"));
 }
@@ -584,7 +586,7 @@ TEST(LoseGame, ALostBonusLevelEndsTheLocationWithoutAGameOver) {
     EndWorld w(true);
     GameController& gc = w.gc();
     gc.showAds = false;
-    w.Play(Loc::LONDON, 5);
+    w.Play(Loc::LONDON, 6);  // the location's last level in the one-city run
     w.Win();
     ASSERT_TRUE(gc.doingCompletedBonusLevel);
     gc.playerData.bonusCoinz = 12;

@@ -148,7 +148,7 @@ TEST(RewardedVideo, AContinueVideoClosedEarlyGrantsNothingAndTheOfferStays) {
 TEST(RewardedVideo, TheBonusLevelsVideoGrantsTheBonusLevel) {
     VideoWorld w;
     GameController& gc = w.gc();
-    gc.DebugMenuPlay(Loc::LONDON, 5);
+    gc.DebugMenuPlay(Loc::LONDON, 6);  // the location's last level in the one-city run
     ASSERT_TRUE(TapCurtainStart(w.fx->runtime(), w.fx->main()));
     gc.WinGame();
     w.fx->Step();
@@ -180,7 +180,7 @@ TEST(RewardedVideo, WithAdsOffInTheTitleDataOrNoVideoReadyNoneIsOfferedAndReward
 
         // The bonus comes without a video.
         VideoWorld b(c.showAds, c.videosReady);
-        b.gc().DebugMenuPlay(Loc::LONDON, 5);
+        b.gc().DebugMenuPlay(Loc::LONDON, 6);
         ASSERT_TRUE(TapCurtainStart(b.fx->runtime(), b.fx->main()));
         b.gc().WinGame();
         b.fx->Step();

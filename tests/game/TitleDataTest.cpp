@@ -332,7 +332,7 @@ TEST(TitleDataContent, TheServedDocumentsReadCleanly) {
     ASSERT_GE(levels->Locations.size(), 1u);
     const LocationData& london = *levels->Locations[0];
     EXPECT_EQ(london.Name, "London");
-    ASSERT_EQ(london.Levels.size(), 7u);
+    ASSERT_EQ(london.Levels.size(), 8u);
     EXPECT_FALSE(london.Gestures.empty());
     for (size_t i = 0; i < london.Levels.size(); ++i) {
         SCOPED_TRACE(i);

@@ -155,6 +155,9 @@ TEST_F(DesktopInput, ArrowKeysTurnTheModel) {
     EXPECT_EQ(game().log().Count("OnSwipe: Up"), 2);
     EXPECT_EQ(game().log().Count("OnSwipe: Left"), 1);
     ExpectStillPlaying();
+    // The tests' audio goes to SDL's dummy driver, which nobody hears: nothing is mixed for it.
+    EXPECT_TRUE(mixer_.silent());
+    EXPECT_TRUE(game().log().Contains("Desktop: no audio device to hear the game; the mixer stays silent"));
 }
 
 TEST_F(DesktopInput, SpaceAndAClickJump) {

@@ -88,6 +88,9 @@ protected:
     static void SetUpTestSuite() {
         // Pictures are taken on the offscreen driver whatever display this machine has.
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Two rasteriser threads, as on the modest machine the game aims at. (With one per core,
+        // LeakSanitizer's walk over every thread at exit trips over llvmpipe's here.)
+        setenv("LP_NUM_THREADS", "2", 0);
         fe_ = new FrontEnd();
         render::FrontEndOptions o;
         o.width = kWidth;
@@ -328,6 +331,42 @@ TEST_F(FrontEndTest, NamedMeshesDrawAndUnknownOnesBecomeBoxes) {
     EXPECT_EQ(log->Count("MeshCache: no mesh named \"NoSuchMesh\"; drawing a box"), 1);
     Shoot("named_meshes_again");
     EXPECT_EQ(log->Count("MeshCache: no mesh named \"NoSuchMesh\"; drawing a box"), 1);
+}
+
+TEST_F(FrontEndTest, ACardThatFacesTheCameraIsDrawnTurnedToItAndLeavesItsObjectAlone) {
+    AddCamera(Vector4(0, 0, 0, 1));
+    // A thin card turned edge-on to the camera.
+    MeshRenderer& card = AddShape(PrimitiveShape::Box, Vector3(0), Vector3(2, 2, 0.05f), Vector4(1, 1, 1, 1));
+    card.material.unlit = true;
+    card.object().SetRotation(EulerDegrees(0.0f, 90.0f, 0.0f));
+    const Rect middle{{kWidth * 0.5f - 40, kHeight * 0.5f - 40}, {kWidth * 0.5f + 40, kHeight * 0.5f + 40}};
+    auto lit = [](Vector3 c) { return c.r > 0.9f; };
+    EXPECT_LT(Shoot("card_edge_on").Count(middle, lit), 80 * 80 / 8);  // a strip a few pixels wide
+    card.faceCamera = true;
+    EXPECT_EQ(Shoot("card_facing").Count(middle, lit), 80 * 80);
+    const Vector3 e = ToEulerDegrees(card.object().rotation());
+    EXPECT_NEAR(std::fabs(e.y), 90.0f, 0.01f);
+}
+
+TEST_F(FrontEndTest, AGlareKeptInPlaceShowsOnlyForItsLifetimeAfterARestart) {
+    AddCamera(Vector4(0, 0, 0, 1));
+    Object& point = scene_.CreateObject("Flash");
+    auto* glare = point.AddComponent<ParticleBurst>();
+    glare->look = ParticleBurst::Look::Glare;
+    glare->playOnEnable = false;
+    glare->count = 1;
+    glare->speed = 0.0f;
+    glare->gravity = 0.0f;
+    glare->lifetime = 0.1f;
+    glare->size = 2.0f;
+    scene_.time().fixedDeltaTime = 1.0f / 60.0f;
+    scene_.Step();
+    auto centre = [](const Picture& p) { return glm::length(p.At(kWidth * 0.5f, kHeight * 0.5f)); };
+    EXPECT_LT(centre(Shoot("glare_unseen")), 0.05f) << "nothing before a restart";
+    glare->Restart();
+    EXPECT_GT(centre(Shoot("glare_restarted")), 0.5f);
+    for (int i = 0; i < 8; ++i) scene_.Step();  // past its 0.1 s
+    EXPECT_LT(centre(Shoot("glare_over")), 0.05f);
 }
 
 TEST_F(FrontEndTest, ImagesFillTintFadeClipAndScale) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <cmath>
@@ -89,11 +91,24 @@ TEST(MeshShapes, EveryNamedShapeBuildsAndUnknownNamesDoNot) {
         SCOPED_TRACE(name);
         ASSERT_FALSE(m.indices.empty());
         for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+        Vector3 lo(1e9f), hi(-1e9f);
         for (const MeshVertex& v : m.vertices) {
             EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
             for (int a = 0; a < 3; ++a) EXPECT_LE(std::abs(v.position[a]), 0.5f + 1e-3f);
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
         }
-        EXPECT_GT(SignedVolume(m), 0.0f);
+        // Filling the box along its widest side at least.
+        EXPECT_GT(std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}), 0.85f);
+        if (std::min({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}) < 1e-3f) {
+            // Flat cards and grounds: every triangle faces the way its normals say.
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                const MeshVertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]], &c = m.vertices[m.indices[i + 2]];
+                EXPECT_GE(glm::dot(glm::cross(b.position - a.position, c.position - a.position), a.normal), 0.0f);
+            }
+        } else {
+            EXPECT_GT(SignedVolume(m), 0.0f);
+        }
     }
     MeshData m;
     EXPECT_FALSE(MakeNamedMesh("Spaceship", m));

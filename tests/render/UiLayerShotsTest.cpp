@@ -487,6 +487,13 @@ TEST_P(UiLayerShots, ALevelKeepsTheHudInTheTopCornersWithWordsForItsNumbers) {
         EXPECT_LT(std::max(stats.width(), coinz.width()), 0.3f * w) << "landscape: corners, not a band";
     }
     EXPECT_LT(stats.max.x, coinz.min.x);
+    // The pause button in the stats card's corner covers none of its words.
+    const eng::Rect pause = RectOf(*hud.object().FindDescendant("PauseButton"));
+    for (const eng::Label* label : hud.object().FindDescendant("StatsPanel")->GetComponentsInChildren<eng::Label>()) {
+        const eng::Rect r = RectOf(label->object());
+        EXPECT_FALSE(r.min.x < pause.max.x && pause.min.x < r.max.x && r.min.y < pause.max.y && pause.min.y < r.max.y)
+            << label->object().name() << " lies under the pause button";
+    }
     // What the bonus number means, beside it.
     ASSERT_TRUE(hud.ftBonusCaption);
     EXPECT_EQ(hud.ftBonusCaption->text, "Trend bonus");

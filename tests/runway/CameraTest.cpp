@@ -18,6 +18,12 @@ protected:
         fx_.emplace();
         fx().Step();
         cam_ = fx().main().mainCamera;
+        // The component's own defaults (the scene tunes its own): the cases below are written
+        // with them.
+        const RunwayCamera defaults;
+        cam_->followDistance = defaults.followDistance;
+        cam_->cameraHeight = defaults.cameraHeight;
+        cam_->zoomSpeed = defaults.zoomSpeed;
         cam_->StopFollowing();
         cam_->poseMode = false;
         cam_->clampLeft = -100.0f;

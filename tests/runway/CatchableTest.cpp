@@ -38,8 +38,9 @@ protected:
             fx_.emplace();
         fx().Step();
         ASSERT_TRUE(fx().StartRun(loc, level));
-        // Behind the model as a run has it.
+        // Behind the model as a run has it, four units back (the camera's own default).
         RunwayCamera& cam = *fx().gc().mainCamera;
+        cam.followDistance = RunwayCamera().followDistance;
         cam.clampLeft = cam.clampBackward = -100.0f;
         cam.clampRight = cam.clampForward = 100.0f;
         cam.poseMode = false;

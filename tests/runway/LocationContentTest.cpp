@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bot/AutoPlayer.h"
+#include "bot/RunStart.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Camera.h"
@@ -20,6 +21,7 @@
 #include "engine/storage/Resources.h"
 #include "game/AllLevelData.h"
 #include "game/GameController.h"
+#include "game/ZVTitleData.h"
 #include "runway/CatchableController.h"
 #include "runway/LevelLoader.h"
 #include "runway/PlayerController.h"
@@ -29,6 +31,7 @@
 #include "runway/RunwayPoint.h"
 #include "runway/TemplateLibrary.h"
 #include "tests/runway/RunwayGeometry.h"
+#include "wardrobe/WardrobeGUI.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -43,6 +46,11 @@ struct LocationCase {
 };
 constexpr LocationCase kLocations[] = {
     {Loc::LOSANGELES, "losangeles", "Los Angeles"}, {Loc::NEWYORK, "newyork", "New York"}, {Loc::PARIS, "paris", "Paris"}};
+// London too, for what every location has alike (its look).
+constexpr LocationCase kEveryLocation[] = {{Loc::LONDON, "london", "London"},
+                                           {Loc::LOSANGELES, "losangeles", "Los Angeles"},
+                                           {Loc::NEWYORK, "newyork", "New York"},
+                                           {Loc::PARIS, "paris", "Paris"}};
 constexpr size_t kMinLevels = 7;
 constexpr size_t kBonusLevel = 3;
 
@@ -286,8 +294,8 @@ TEST(LocationContent, TheTitleDataRecordsMatchTheLevelFiles) {
 // ------------------------------------------------------------------ the look
 
 TEST(LocationContent, EveryLocationHasItsOwnSkyAndPropsClearOfItsRunways) {
-    std::vector<eng::Vector4> skies = {eng::Camera().backgroundColor};  // London's
-    for (const LocationCase& c : kLocations) {
+    std::vector<eng::Vector4> skies = {eng::Camera().backgroundColor};  // the plain look's
+    for (const LocationCase& c : kEveryLocation) {
         SCOPED_TRACE(c.folder);
         const auto look = ReadLook(c.folder);
         ASSERT_TRUE(look);
@@ -313,7 +321,7 @@ TEST(LocationContent, TheSkyIsTheShownLocationsWhicheverCameBefore) {
     const eng::Camera* cam = fx.gc().mainCamera->object().GetComponent<eng::Camera>();
     ASSERT_TRUE(cam);
     auto skyOf = [](Loc loc) {
-        for (const LocationCase& c : kLocations)
+        for (const LocationCase& c : kEveryLocation)
             if (c.loc == loc) return *ReadLook(c.folder)->sky;
         return eng::Camera().backgroundColor;
     };
@@ -449,7 +457,7 @@ TEST(LocationContent, TheBotWinsEveryLevelWithTheTitleDataApplied) {
     ASSERT_TRUE(data);
     uint64_t seed = 0;
     for (const LocationCase& c : kLocations) {
-        for (size_t level = 0; level < kMinLevels; ++level) {
+        for (size_t level = 0; level < ReadLevels(c.folder).size(); ++level) {
             // A fresh game for every level, as the player meets it, each with its own layout
             // of obstacles and catchables.
             GameFixture fx(OnlyLocation(c.loc, ++seed));
@@ -483,6 +491,82 @@ TEST(LocationContent, TheBotWinsEveryLevelWithTheTitleDataApplied) {
             // The location's own poses.
             ASSERT_FALSE(r.poses.empty()) << line;
             EXPECT_EQ(r.poses.front().rfind(eng::Cat(c.folder, "_"), 0), 0u) << line;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ the World Tour stages
+
+// The last entry of every location's list is played only in the World Tour, so the one-city run
+// goes on to the finale before it: 0, 1, 2, (the bonus at 3 is skipped), 4, 5 and 6.
+TEST(LocationContent, TheOneCityRunPlaysTheFinaleAndTheEighthLevelOnlyInTheWorldTour) {
+    GameFixture fx(EveryLocation());
+    fx.Step();
+    GameController& gc = fx.gc();
+    gc.playerData.lastLocationCompleted = 3;  // everything open
+    for (const LocationCase& c : kEveryLocation) {
+        SCOPED_TRACE(c.folder);
+        const std::vector<LevelFile> files = ReadLevels(c.folder);
+        ASSERT_EQ(files.size(), 8u);
+        EXPECT_FALSE(files[7].bonusLevel);
+        EXPECT_NE(files[7].levelDescription.find("World Tour"), std::string::npos) << files[7].levelDescription;
+        gc.LevelSelectPlayOneCityMode(c.loc);
+        // New trends send the player to the wardrobe first; leaving it shows the curtain.
+        AnswerPopups(fx.runtime(), fx.main());
+        if (fx.main().wardrobe->object().activeInHierarchy()) {
+            ASSERT_TRUE(PassWardrobe(fx.runtime(), fx.main()));
+        }
+        std::vector<int32_t> played;
+        for (int i = 0; i < 12 && gc.gameState == GameState::LevelInfo && gc.curLocation == c.loc; ++i) {
+            played.push_back(gc.curLevel);
+            gc.StartGame();
+            gc.WinGame();
+            fx.Step();
+            if (gc.gameState != GameState::LevelInfo) break;
+            // A bonus offered at the end would come next; the location is done by then.
+            if (gc.doingCompletedBonusLevel) break;
+        }
+        EXPECT_EQ(played, (std::vector<int32_t>{0, 1, 2, 4, 5, 6})) << "played " << played.size() << " levels";
+        // The World Tour draws the eighth level with the others.
+        const RunwayPath* eighth = fx.main().locations[static_cast<size_t>(c.loc)]->Levels[7].get();
+        ASSERT_TRUE(eighth);
+        EXPECT_NE(std::find_if(gc.worldTourLevelList.begin(), gc.worldTourLevelList.end(),
+                               [&](const eng::Ref<RunwayPath>& p) { return p.get() == eighth; }),
+                  gc.worldTourLevelList.end());
+        gc.gameState = GameState::Menu;
+    }
+}
+
+// The World Tour draws every level but the bonus ones, the eighth included, at any speed from its
+// starting speed up to its top speed.
+TEST(LocationContent, TheBotWinsEveryWorldTourLevelAtEveryWorldTourSpeed) {
+    const auto data = ShippedLevelData();
+    ASSERT_TRUE(data);
+    const auto tuning = ZVTitleData::CreateFromJSON(ReadFile(ContentDir() / "backend" / "title_data" / "TitleData.json"));
+    ASSERT_TRUE(tuning);
+    ASSERT_GT(tuning->WorldTourGameSpeedIncrease, 0.0f);
+    std::vector<float> speeds;
+    for (float v = tuning->WorldTourStartingGameSpeed; v <= tuning->WorldTourGameSpeedMax + 1e-4f;
+         v += tuning->WorldTourGameSpeedIncrease)
+        speeds.push_back(v);
+    ASSERT_GE(speeds.size(), 2u);
+    uint64_t seed = 100;
+    for (const LocationCase& c : kEveryLocation) {
+        const std::vector<LevelFile> files = ReadLevels(c.folder);
+        for (size_t level = 0; level < files.size(); ++level) {
+            if (files[level].bonusLevel) continue;
+            for (float speed : speeds) {
+                GameFixture fx(OnlyLocation(c.loc, ++seed));
+                fx.Step();
+                fx.gc().levelData = data;
+                fx.gc().SetGameSpeedOverride(speed);
+                const AutoPlayResult r = PlayLevelWithBot(fx.runtime(), fx.main(), c.loc, static_cast<int32_t>(level), 240.0);
+                const std::string line =
+                    eng::Cat(c.folder, " level ", level, " at speed ", speed, ", seed ", seed, ": ", SummaryLine(r));
+                EXPECT_TRUE(r.won) << line;
+                EXPECT_EQ(r.actions.badCatches, 0) << line;
+                EXPECT_FLOAT_EQ(fx.gc().gameSpeed, speed) << line;
+            }
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -12,6 +14,7 @@
 #include "bot/AutoPlayer.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -325,6 +328,56 @@ TEST_F(PoseTest, TheBotDrawsTheOfferedPatternOnTheDrawingArea) {
     EXPECT_TRUE(fx().log().ContainsPart("GestureRecognitition OnRecgonize " + offered + "\n"));
 }
 
+// ------------------------------------------------------------------ the model's side of the pose
+
+TEST_F(PoseTest, AtTheSpotTheModelTurnsToFaceTheCameraAndStrikesThePatternsOwnPose) {
+    ReachPoseSpot();
+    const eng::Object& model = pc().object();
+    auto facingCamera = [&] {
+        eng::Vector3 to = fx().main().gameCont->mainCamera->object().position() - model.position();
+        to.y = 0.0f;
+        return glm::dot(model.forward(), eng::Normalized(to));
+    };
+    EXPECT_LT(facingCamera(), 0.0f) << "arrives with her back to the camera";
+    fx().Step(45);  // the turn takes 0.6 s
+    EXPECT_GT(facingCamera(), 0.99f);
+
+    // Each offered pattern strikes its own pose: the style the scene's table gives it.
+    const std::string offered = pc().recognizer->patterns.at(0)->id;
+    ASSERT_TRUE(pc().poseStyles.count(offered)) << offered;
+    eng::Animator& anim = *pc().playerAnimCtrl;
+    pc().OnRecognize(Result(0.95f));
+    ASSERT_TRUE(fx().StepUntil([&] { return anim.GetCurrentAnimatorStateInfo(0).IsName("Pose"); }, 200));
+    EXPECT_EQ(anim.GetInteger(eng::kPoseStyleParameter), pc().poseStyles.at(offered));
+    fx().Step(20);
+    EXPECT_GT(facingCamera(), 0.99f) << "she holds her pose facing the camera";
+    // Walking back, she is already facing the way she goes.
+    ASSERT_TRUE(fx().StepUntil([&] { return pc().direction < 0 && !pc().doingPoseAnim; }, 60 * 5));
+    fx().Step(10);
+    EXPECT_GT(glm::dot(model.forward(), eng::Vector3(0.0f, 0.0f, -1.0f)), 0.99f);
+}
+
+TEST_F(PoseTest, AFailedDrawingShakesHerHeadAndATimeoutDropsHerShoulders) {
+    ReachPoseSpot();
+    eng::Animator& anim = *pc().playerAnimCtrl;
+    const int reaction = anim.GetLayerIndex("Reaction");
+    ASSERT_GE(reaction, 0);
+    pc().OnRecognize(RecognitionResult::Empty());
+    fx().Step(2);
+    EXPECT_TRUE(anim.GetCurrentAnimatorStateInfo(reaction).IsName("HeadShake") ||
+                anim.GetNextAnimatorStateInfo(reaction).IsName("HeadShake"));
+    EXPECT_EQ(text().text, "TRY AGAIN");
+
+    // The countdown ends: not the fall of a missed turn, a reaction of her own.
+    countdown().SetTime(kPoseCountdownClip, 9.99f);
+    ASSERT_TRUE(fx().StepUntil([&] { return pc().reasonForLoss == "PoseTimeout"; }, 30));
+    ASSERT_TRUE(fx().StepUntil([&] { return anim.GetCurrentAnimatorStateInfo(0).IsName("PoseTimedOut"); }, 60));
+    fx().Step(10);
+    const auto* rig = pc().object().GetComponentInChildren<eng::ProceduralRig>();
+    ASSERT_TRUE(rig);
+    EXPECT_EQ(rig->motion(), eng::RigMotion::Dismay);
+}
+
 TEST_F(PoseTest, RecognitionWaitsForEveryStrokeOfThePatternAndTheScreenSaysWhichStrokeIsNext) {
     pc().gesturePatterns = LoadGesturePatterns({"paris_0"});  // the tower: two strokes
     ReachPoseSpot();
@@ -337,10 +390,13 @@ TEST_F(PoseTest, RecognitionWaitsForEveryStrokeOfThePatternAndTheScreenSaysWhich
     const eng::Label* hint = screen().FindDescendant("StrokeText")->GetComponent<eng::Label>();
     EXPECT_EQ(hint->text, "Stroke 1 of 2");
 
-    // Strokes that are no tower, across the drawing area.
-    const eng::Rect area = eng::ScreenRectOf(draw.object());
+    // Strokes that are no tower, across a square in the middle of the drawing area (two long
+    // strokes across a wide area come close enough to the tower's to pass as one).
+    const eng::Rect whole = eng::ScreenRectOf(draw.object());
+    const float side = std::min(whole.size().x, whole.size().y);
+    const eng::Vector2 corner = whole.min + (whole.size() - eng::Vector2(side)) * 0.5f;
     const auto stroke = [&](float y) {
-        fx().Swipe(area.min + area.size() * eng::Vector2(0.2f, y), area.min + area.size() * eng::Vector2(0.8f, y), 6);
+        fx().Swipe(corner + side * eng::Vector2(0.2f, y), corner + side * eng::Vector2(0.8f, y), 6);
     };
     constexpr const char* kEmpty = "GestureRecognitition OnRecgonize result is Empty";
     fx().log().Clear();

@@ -155,19 +155,41 @@ TEST(AudienceControllerStands, SeatsLineEveryLegFacingItAndKeepOffTheRunway) {
     level.SetActive(false);
     // A zig-zag with legs close enough that seats of one leg would stand on another.
     const std::vector<eng::Vector3> waypoints = {{0, 0, 0}, {0, 0, 7}, {-4, 0, 7}, {-4, 0, 13}, {1, 0, 13}, {1, 0, 19}};
-    AudienceController& stands = AudienceController::BuildStands(scene, level, waypoints, look);
+    AudienceController::StandLook stand;
+    stand.floorY = -1.6f;
+    AudienceController& stands = AudienceController::BuildStands(scene, level, waypoints, look, stand);
     scene.FinishLoading();
     level.SetActive(true);  // seats the crowd
 
-    ASSERT_GT(stands.crowdPos.size(), 12u);
+    ASSERT_GT(stands.crowdPos.size(), 60u);
+    // Every height of the tiers is used.
+    std::set<int> tiers;
+    for (const auto& seatRef : stands.crowdPos) tiers.insert(int(std::lround((seatRef->position().y - stand.floorY) / 0.3f)));
+    EXPECT_EQ(tiers.size(), 3u);
     EXPECT_EQ(stands.crowdObjects.size(), stands.crowdPos.size());
-    for (const auto& seatRef : stands.crowdPos) {
-        const eng::Object& seat = *seatRef;
-        EXPECT_GE(DistanceToLegs(seat.position(), waypoints), 1.8f - 1e-4f) << seat.name();
-        // It looks toward the runway: a step forward gets closer to it.
+    // A chair under every seat, in the stands' own batch.
+    const auto batches = stands.object().GetComponents<eng::MeshBatch>();
+    ASSERT_FALSE(batches.empty());
+    EXPECT_EQ(batches[0]->meshName, "Chair");
+    EXPECT_EQ(batches[0]->instances.size(), stands.crowdPos.size());
+    for (size_t i = 0; i < stands.crowdPos.size(); ++i) {
+        const eng::Object& seat = *stands.crowdPos[i];
+        const float distance = DistanceToLegs(seat.position(), waypoints);
+        EXPECT_GE(distance, 1.8f - 1e-4f) << seat.name();
+        // It looks toward the runway, the nearest part of it: a step forward gets closer.
         const eng::Vector3 ahead = seat.position() + seat.forward() * 0.5f;
-        EXPECT_LT(DistanceToLegs(ahead, waypoints), DistanceToLegs(seat.position(), waypoints)) << seat.name();
+        EXPECT_LT(DistanceToLegs(ahead, waypoints), distance) << seat.name();
         EXPECT_EQ(seat.GetChild(0)->tag(), "Audience");
+        // Tiered: three rows, each a step higher, the first on the show floor.
+        const float step = (seat.position().y - stand.floorY) / 0.3f;
+        EXPECT_NEAR(step, std::round(step), 1e-3f) << seat.name();
+        EXPECT_GE(std::round(step), 0.0f);
+        EXPECT_LE(std::round(step), 2.0f);
+        // No two chairs in one place.
+        for (size_t k = i + 1; k < stands.crowdPos.size(); ++k) {
+            const eng::Vector3 d = stands.crowdPos[k]->position() - seat.position();
+            EXPECT_FALSE(std::abs(d.x) < 0.5f && std::abs(d.z) < 0.5f) << seat.name() << " and " << stands.crowdPos[k]->name();
+        }
     }
 }
 

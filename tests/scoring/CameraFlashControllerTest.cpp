@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "audio/SoundController.h"
@@ -151,4 +152,43 @@ TEST(CameraFlashController, MutedSoundStillFlashes) {
     const auto flashes = rig.Run(60 * 5);
     ASSERT_FALSE(flashes.empty());
     for (const auto& f : flashes) EXPECT_FLOAT_EQ(f.shutterGain, -1.0f);
+}
+
+TEST(CameraFlashController, EachFlashRestartsTheGlareOfThePhotographersCamerasInTurn) {
+    FlashRig rig;
+    // The photographers' cameras in the level on show, each with its glare, under a tagged parent.
+    eng::Object& pit = rig.scene.CreateObject("Flashes");
+    pit.SetTag(rig.flash->glareTag);
+    std::vector<eng::ParticleBurst*> glares;
+    for (int i = 0; i < 3; ++i) {
+        auto* glare = rig.scene.CreateObject("Camera", &pit).AddComponent<eng::ParticleBurst>();
+        glare->playOnEnable = false;
+        glares.push_back(glare);
+    }
+    rig.scene.Step();
+    for (const auto* g : glares) EXPECT_LT(g->startTime(), -1e6) << "nothing shows before a flash";
+    const size_t objects = rig.scene.roots().size();
+    rig.flash->doingFlashes = true;
+    rig.flash->ChangeModes(true);  // a flash 0.1 s from now, then every 0.2 to 0.6 s
+    std::vector<int> order;        // which glare each flash restarted
+    std::vector<double> last(3, -1e9);
+    for (int i = 0; i < 60 * 4; ++i) {
+        rig.scene.Step();
+        for (int k = 0; k < 3; ++k)
+            if (glares[size_t(k)]->startTime() != last[size_t(k)]) {
+                last[size_t(k)] = glares[size_t(k)]->startTime();
+                EXPECT_DOUBLE_EQ(last[size_t(k)], rig.scene.time().time);
+                order.push_back(k);
+            }
+    }
+    ASSERT_GE(order.size(), 6u);
+    for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(order[k], int(k % 3)) << "in turn, not at random";
+    EXPECT_EQ(rig.scene.roots().size(), objects) << "a flash makes no objects";
+    // The flashes of another level: its own cameras, found when the flashes start again.
+    rig.flash->doingFlashes = false;
+    rig.scene.Step();
+    rig.scene.DestroyImmediate(&pit);
+    rig.flash->doingFlashes = true;
+    rig.flash->ChangeModes(true);
+    for (int i = 0; i < 60; ++i) rig.scene.Step();  // no cameras: flashes without glares
 }

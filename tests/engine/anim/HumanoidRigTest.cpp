@@ -349,3 +349,97 @@ TEST(ProceduralRigStandalone, CopiesOfATemplatePoseTheirOwnBones) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ named poses and reactions
+
+namespace {
+
+constexpr const char* kPosingController = R"({
+  "name": "Posing",
+  "parameters": [
+    {"name": "PoseStyle", "type": "int"},
+    {"name": "Shake", "type": "trigger"}
+  ],
+  "layers": [
+    {"name": "Base", "defaultState": "Idle",
+     "states": [
+       {"name": "Idle", "length": 2, "loop": true},
+       {"name": "Pose", "length": 2},
+       {"name": "Sad", "clip": "Dismay", "length": 1.5}
+     ]},
+    {"name": "Reaction", "weight": 1,
+     "states": [
+       {"name": "Calm", "loop": true,
+        "transitions": [{"to": "Shaking", "conditions": [{"parameter": "Shake", "mode": "true"}]}]},
+       {"name": "Shaking", "clip": "HeadShake", "length": 0.9,
+        "transitions": [{"to": "Calm", "exitTime": 1}]}
+     ]}
+  ]
+})";
+
+}  // namespace
+
+TEST(RigPoses, EveryNamedPoseIsItsOwnAndItsNameReadsBack) {
+    std::vector<RigPose> poses;
+    for (int i = 0; i < kPoseStyleCount; ++i) {
+        const auto style = static_cast<PoseStyle>(i);
+        SCOPED_TRACE(ToString(style));
+        PoseStyle back = PoseStyle::Twirl;
+        ASSERT_TRUE(PoseStyleNamed(ToString(style), back));
+        EXPECT_EQ(back, style);
+        RigGait gait;
+        gait.pose = style;
+        poses.push_back(EvaluateMotion(RigMotion::Pose, 0.6f, gait));
+        // Struck over the first fifth of the state: nothing at its very start.
+        const RigPose start = EvaluateMotion(RigMotion::Pose, 0.0f, gait);
+        for (size_t b = 0; b < kHumanoidBoneCount; ++b) EXPECT_LT(AngleDegrees(start.rotations[b], kIdentityRotation), 2.0f);
+    }
+    for (size_t a = 0; a < poses.size(); ++a)
+        for (size_t b = a + 1; b < poses.size(); ++b) {
+            float most = 0.0f;
+            for (size_t k = 0; k < kHumanoidBoneCount; ++k)
+                most = std::max(most, AngleDegrees(poses[a].rotations[k], poses[b].rotations[k]));
+            EXPECT_GT(most, 20.0f) << ToString(static_cast<PoseStyle>(a)) << " and " << ToString(static_cast<PoseStyle>(b));
+        }
+    PoseStyle none = PoseStyle::HandOnHip;
+    EXPECT_FALSE(PoseStyleNamed("Cartwheel", none));
+}
+
+TEST(RigPoses, TheAnimatorsPoseStyleChoosesThePoseAndOtherLayersAddTheirReactions) {
+    RigWorld w;
+    w.animator->SetController(AnimatorController::FromJson(kPosingController, "Posing"));
+    w.Steps(2);
+    const auto armAfter = [&](int style) {
+        w.animator->SetInteger(kPoseStyleParameter, style);
+        w.animator->Play("Pose", 0, 0.0f);
+        w.Steps(40);
+        EXPECT_EQ(w.rig->motion(), RigMotion::Pose);
+        return w.Bone(HumanoidBone::HandR).position();
+    };
+    const Vector3 raised = armAfter(static_cast<int>(PoseStyle::ArmsUp));
+    const Vector3 pointing = armAfter(static_cast<int>(PoseStyle::Point));
+    EXPECT_GT(raised.y, w.Bone(HumanoidBone::Head).position().y);    // both arms up: the hand over the head
+    EXPECT_LT(pointing.y, w.Bone(HumanoidBone::Head).position().y);  // pointing ahead: at shoulder height
+    EXPECT_GT(w.model->InverseTransformPoint(pointing).z, 0.3f);     // and well in front of her
+
+    // A clip naming a reaction of its own shows it, and a layer's reaction adds on top.
+    w.animator->Play("Sad", 0, 0.0f);
+    w.Steps(30);
+    EXPECT_EQ(w.rig->motion(), RigMotion::Dismay);
+    w.animator->Play("Idle", 0, 0.0f);
+    w.Steps(30);
+    const Quaternion still = w.Bone(HumanoidBone::Head).localRotation();
+    w.animator->SetTrigger("Shake");
+    w.Steps(15);
+    EXPECT_GT(AngleDegrees(w.Bone(HumanoidBone::Head).localRotation(), still), 5.0f);
+    w.Steps(60);
+    EXPECT_LT(AngleDegrees(w.Bone(HumanoidBone::Head).localRotation(), still), 3.0f) << "over once the clip ends";
+}
+
+TEST(RigOverlays, ClipNamesMapToReactions) {
+    EXPECT_EQ(OverlayForClip("HeadShake"), RigOverlay::HeadShake);
+    EXPECT_EQ(OverlayForClip("Catch"), RigOverlay::Catch);
+    EXPECT_EQ(OverlayForClip("BigHead"), RigOverlay::None);
+    EXPECT_EQ(OverlayForClip(""), RigOverlay::None);
+    EXPECT_EQ(MotionForState("Dismay"), RigMotion::Dismay);
+}
