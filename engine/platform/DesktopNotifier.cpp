@@ -53,8 +53,8 @@ bool DesktopNotifier::Ready() {
     char* name = nullptr;
     char* vendor = nullptr;
     char* version = nullptr;
-    char* spec = nullptr;
-    if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
+    char* specVersion = nullptr;
+    if (!notify_get_server_info(&name, &vendor, &version, &specVersion)) {
         Log::Info("DesktopNotifier: no notification service runs; notifications go to the log");
         notify_uninit();
         return false;
@@ -63,7 +63,7 @@ bool DesktopNotifier::Ready() {
     g_free(name);
     g_free(vendor);
     g_free(version);
-    g_free(spec);
+    g_free(specVersion);
     ready_ = true;
 #else
     Log::Info("DesktopNotifier: this build has no libnotify; notifications go to the log");

@@ -156,17 +156,17 @@ void DesktopInAppPurchases::InitiatePurchase(const std::string& productId) {
         return;
     }
     inProgress_ = true;
-    DialogSpec spec;
-    spec.title = "Confirm purchase";
-    spec.message = Cat(product.metadata.localizedTitle, "\n", product.metadata.localizedPriceString);
-    spec.status = settings_.card == TestStoreSettings::Card::Approves ? "Test card, always approves"
+    DialogSpec ask;
+    ask.title = "Confirm purchase";
+    ask.message = Cat(product.metadata.localizedTitle, "\n", product.metadata.localizedPriceString);
+    ask.status = settings_.card == TestStoreSettings::Card::Approves ? "Test card, always approves"
                                                                       : "Test card, always declines";
-    spec.buttons = {{kBuyId, "BUY", ui::ButtonRole::Primary}, {kCancelId, "CANCEL", ui::ButtonRole::Secondary}};
-    spec.cancelId = kCancelId;
-    spec.defaultId = kBuyId;
+    ask.buttons = {{kBuyId, "BUY", ui::ButtonRole::Primary}, {kCancelId, "CANCEL", ui::ButtonRole::Secondary}};
+    ask.cancelId = kCancelId;
+    ask.defaultId = kBuyId;
     Log::Info(Cat("InAppPurchases: asking to buy ", productId, " for ", product.metadata.localizedPriceString));
     std::weak_ptr<int> alive = alive_;
-    Dialog& dialog = Dialog::Open(*scene_, *canvas, spec, [this, alive, product](const DialogResult& result) {
+    Dialog& dialog = Dialog::Open(*scene_, *canvas, ask, [this, alive, product](const DialogResult& result) {
         if (!alive.lock()) return;
         inProgress_ = false;
         dialog_ = Ref<Dialog>();

@@ -53,16 +53,16 @@ void DesktopRewardedVideoAds::ShowRewardedVideo(const std::string& placementName
         Log::Warning(Cat("RewardedVideoAds: no video ready for placement ", placementName, "; no reward"));
         return;
     }
-    DialogSpec spec;
-    spec.title = "Sponsored video";
-    spec.message = "Watch to the end for your reward.";
-    spec.countdownSeconds = std::max(0.1f, settings_.videoSeconds);
-    spec.countdownText = [](int secondsLeft) { return Cat("Your reward in ", secondsLeft, " s"); };
-    spec.buttons = {{kCloseButton, "CLOSE", ui::ButtonRole::Secondary}};
-    spec.cancelId = kCloseButton;
+    DialogSpec ask;
+    ask.title = "Sponsored video";
+    ask.message = "Watch to the end for your reward.";
+    ask.countdownSeconds = std::max(0.1f, settings_.videoSeconds);
+    ask.countdownText = [](int secondsLeft) { return Cat("Your reward in ", secondsLeft, " s"); };
+    ask.buttons = {{kCloseButton, "CLOSE", ui::ButtonRole::Secondary}};
+    ask.cancelId = kCloseButton;
     Log::Info(Cat("RewardedVideoAds: showing a video for placement ", placementName));
     std::weak_ptr<int> alive = alive_;
-    Dialog& dialog = Dialog::Open(*scene_, *canvas, spec, [this, alive, placementName](const DialogResult& result) {
+    Dialog& dialog = Dialog::Open(*scene_, *canvas, ask, [this, alive, placementName](const DialogResult& result) {
         if (!alive.lock()) return;
         showing_ = Ref<Dialog>();
         if (!result.timedOut) {

@@ -145,26 +145,36 @@ render::FrontEnd* GameShotTest::fe_ = nullptr;
 GameShotTest::GameShotTest() = default;
 GameShotTest::~GameShotTest() = default;
 
-void GameShotTest::SetUpTestSuite() {
-    // The pictures come from the offscreen driver whatever display this machine has, and
-    // sound goes nowhere.
+render::FrontEnd* OffscreenWindow(int width, int height) {
+    struct Window {
+        int w, h;
+        render::FrontEnd* fe;  // never freed
+    };
+    static std::vector<Window> windows;
+    for (const Window& win : windows)
+        if (win.w == width && win.h == height) return win.fe;
+    // The pictures come from the offscreen driver whatever display this machine has, and sound
+    // goes nowhere.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (fe_) return;
-    fe_ = new render::FrontEnd();
+    // Two rasteriser threads rather than one per core: the suite draws in many processes at once.
+    setenv("LP_NUM_THREADS", "2", 0);
+    auto* fe = new render::FrontEnd();
     render::FrontEndOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
+    o.width = width;
+    o.height = height;
     o.vsync = false;
     o.title = "test_render_game";
     o.skies = render::CitySkies();
-    if (!fe_->Open(o)) {
-        delete fe_;
-        fe_ = nullptr;
+    if (!fe->Open(o)) {
+        delete fe;
+        fe = nullptr;
     }
-    // Kept open until the program ends: closing unloads Mesa, whose start-up allocations
-    // LeakSanitizer would then report.
+    windows.push_back({width, height, fe});
+    return fe;
 }
+
+void GameShotTest::SetUpTestSuite() { fe_ = OffscreenWindow(kWidth, kHeight); }
 
 void GameShotTest::SetUp() {
     // CI has Mesa, so there a missing context is a fault, not a machine without one.

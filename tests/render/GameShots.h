@@ -55,6 +55,11 @@ bool Pinkish(eng::Vector3 c);
 bool Whitish(eng::Vector3 c);
 bool Goldish(eng::Vector3 c);
 
+// A window of the size on SDL's offscreen driver (sound to the dummy driver), opened on first use
+// and kept open until the program ends: closing unloads Mesa, whose start-up allocations
+// LeakSanitizer would report. Null when this machine has no OpenGL 3.3 context.
+render::FrontEnd* OffscreenWindow(int width, int height);
+
 // The on-screen rectangle of a UI object (pixels, y up).
 eng::Rect RectOf(const eng::Object& obj);
 

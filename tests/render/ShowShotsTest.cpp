@@ -61,34 +61,10 @@ struct Size {
 };
 const Size kSizes[] = {{540, 960, "portrait"}, {1280, 720, "landscape"}};
 
-// One window per size, open until the program ends (closing unloads Mesa).
-render::FrontEnd* WindowOf(const Size& size) {
-    static render::FrontEnd* windows[2] = {nullptr, nullptr};
-    const size_t i = size.w > size.h ? 1 : 0;
-    static bool tried[2] = {false, false};
-    if (!tried[i]) {
-        tried[i] = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        auto* fe = new render::FrontEnd();
-        render::FrontEndOptions o;
-        o.width = size.w;
-        o.height = size.h;
-        o.vsync = false;
-        o.title = "test_render_game show";
-        o.skies = render::CitySkies();
-        if (fe->Open(o))
-            windows[i] = fe;
-        else
-            delete fe;
-    }
-    return windows[i];
-}
-
 class ShowShots : public ::testing::TestWithParam<Size> {
 protected:
     void SetUp() override {
-        fe_ = WindowOf(GetParam());
+        fe_ = gameshots::OffscreenWindow(GetParam().w, GetParam().h);
         if (!fe_) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here; the show's pictures are not checked";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         NewGame();

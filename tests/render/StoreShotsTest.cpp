@@ -46,10 +46,8 @@ std::string Name(const WindowSize& s) { return std::to_string(s.w) + "x" + std::
 class StoreShots : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
         const WindowSize size = GetParam();
-        fe_ = FrontEndFor(size);
+        fe_ = gameshots::OffscreenWindow(size.w, size.h);
         if (!fe_) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here; the store's pictures are not checked";
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         backend::ServiceSettings settings;
@@ -81,34 +79,6 @@ protected:
         service_.reset();
     }
 
-    // One window per size, kept open until the program ends (closing unloads Mesa, whose start-up
-    // allocations LeakSanitizer would report). Plain pointers, never freed.
-    static render::FrontEnd* FrontEndFor(const WindowSize& size) {
-        struct Window {
-            int w, h;
-            render::FrontEnd* fe;
-            bool tried;
-        };
-        static Window windows[2] = {{540, 960, nullptr, false}, {1280, 720, nullptr, false}};
-        for (Window& win : windows) {
-            if (win.w != size.w || win.h != size.h) continue;
-            if (win.tried) return win.fe;
-            win.tried = true;
-            win.fe = new render::FrontEnd();
-            render::FrontEndOptions o;
-            o.width = size.w;
-            o.height = size.h;
-            o.vsync = false;
-            o.title = "test_render_game store";
-            o.skies = render::CitySkies();
-            if (!win.fe->Open(o)) {
-                delete win.fe;
-                win.fe = nullptr;
-            }
-            return win.fe;
-        }
-        return nullptr;
-    }
 
     const MainScene& ms() { return game_->main(); }
     Picture Shoot(const std::string& screen) {

@@ -74,9 +74,7 @@ float Brightness(Vector3 c) { return (c.r + c.g + c.b) / 3.0f; }
 class UiLayerShots : public ::testing::TestWithParam<WindowSize> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        fe_ = FrontEndFor(GetParam());
+        fe_ = gameshots::OffscreenWindow(GetParam().w, GetParam().h);
         if (!fe_) GTEST_SKIP() << "no OpenGL 3.3 context on SDL's offscreen driver here; the UI's pictures are not checked";
         Launch(/*online=*/true);
         ASSERT_TRUE(ms().mainMenu->object().activeInHierarchy());
@@ -112,34 +110,6 @@ protected:
         service_.reset();
     }
 
-    // One window per size, kept open until the program ends (as GameShots does: closing unloads
-    // Mesa, whose start-up allocations LeakSanitizer would report). Plain pointers, never freed.
-    static render::FrontEnd* FrontEndFor(const WindowSize& size) {
-        struct Window {
-            int w, h;
-            render::FrontEnd* fe;
-            bool tried;
-        };
-        static Window windows[2] = {{540, 960, nullptr, false}, {1280, 720, nullptr, false}};
-        for (Window& win : windows) {
-            if (win.w != size.w || win.h != size.h) continue;
-            if (win.tried) return win.fe;
-            win.tried = true;
-            win.fe = new render::FrontEnd();
-            render::FrontEndOptions o;
-            o.width = size.w;
-            o.height = size.h;
-            o.vsync = false;
-            o.title = "test_render_game ui";
-            o.skies = render::CitySkies();
-            if (!win.fe->Open(o)) {
-                delete win.fe;
-                win.fe = nullptr;
-            }
-            return win.fe;
-        }
-        return nullptr;
-    }
 
     GameFixture& g() { return *game_; }
     const MainScene& ms() { return game_->main(); }
