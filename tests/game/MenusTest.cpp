@@ -36,6 +36,7 @@
 #include "online/LocalBackendClient.h"
 #include "online/PlayFabWrappers.h"
 #include "runway/PlayerController.h"
+#include "tests/online/RecordingClient.h"
 #include "tests/support/GameFixture.h"
 #include "ui/DebugMenuGUI.h"
 #include "ui/GameOverGUI.h"
@@ -65,24 +66,7 @@ std::unique_ptr<backend::Service> GameBackEnd() {
     return service;
 }
 
-// The embedded client, noting every call it sends (names and bodies).
-class RecordingClient : public LocalBackendClient {
-public:
-    using LocalBackendClient::LocalBackendClient;
-    std::vector<std::pair<std::string, json>> calls;
-    std::vector<json> Sent(const std::string& name) const {
-        std::vector<json> out;
-        for (const auto& [call, body] : calls)
-            if (call == name) out.push_back(body);
-        return out;
-    }
-
-protected:
-    void Exchange(const std::string& call, std::string body, const std::string& ticket, Completion done) override {
-        calls.emplace_back(call, json::parse(body, nullptr, false));
-        LocalBackendClient::Exchange(call, std::move(body), ticket, std::move(done));
-    }
-};
+using onlinetest::RecordingClient;
 
 // One device playing on a back-end: its own device id and preference store unless given.
 struct MenuWorld {

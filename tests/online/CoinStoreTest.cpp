@@ -32,6 +32,7 @@
 #include "online/LocalBackendClient.h"
 #include "tests/backend/BackendTestSupport.h"
 #include "tests/online/BackendProcess.h"
+#include "tests/online/RecordingClient.h"
 #include "tests/support/GameFixture.h"
 #include "ui/GameOverGUI.h"
 #include "ui/MainMenuGUI.h"
@@ -46,24 +47,7 @@ using json = nlohmann::json;
 const std::filesystem::path kGameSeed = std::filesystem::path(CATWALK_SOURCE_DIR) / "content/backend";
 constexpr const char* kPackage = "com.catwalk.game";
 
-// The local back-end's client that also keeps every call's name and body.
-class RecordingClient : public LocalBackendClient {
-public:
-    using LocalBackendClient::LocalBackendClient;
-    std::vector<std::pair<std::string, json>> calls;
-    std::vector<json> Named(const std::string& name) const {
-        std::vector<json> out;
-        for (const auto& [call, body] : calls)
-            if (call == name) out.push_back(body);
-        return out;
-    }
-
-protected:
-    void Exchange(const std::string& call, std::string body, const std::string& ticket, Completion done) override {
-        calls.emplace_back(call, json::parse(body, nullptr, false));
-        LocalBackendClient::Exchange(call, std::move(body), ticket, std::move(done));
-    }
-};
+using onlinetest::RecordingClient;
 
 std::string Sign(std::string_view purchaseJson) { return backendtest::SignTestReceipt(purchaseJson); }
 
@@ -242,7 +226,7 @@ TEST(CoinStore, EachPackBoughtOnTheEmbeddedBackEndRaisesTheServerBalanceByItsCoi
     EXPECT_EQ(log->Count("Validation successful!"), 4);
     EXPECT_TRUE(log->ContainsPart("Processing transaction: GPA."));
     // The receipt and its signature never reach the log.
-    for (const auto& body : w.client->Named("ValidateGooglePlayPurchase"))
+    for (const auto& body : w.client->Sent("ValidateGooglePlayPurchase"))
         for (const std::string& line : log->Texts()) {
             EXPECT_EQ(line.find(body["Signature"].get<std::string>()), std::string::npos);
             EXPECT_EQ(line.find(body["ReceiptJson"].get<std::string>()), std::string::npos);
@@ -254,7 +238,7 @@ TEST(CoinStore, APackPricedFourNinetyNineIsValidatedAsFourHundredNinetyNineInIts
     ASSERT_TRUE(w.Ready());
     w.Open();
     ASSERT_EQ(w.Buy(2), "SUCCESS");
-    const auto sent = w.client->Named("ValidateGooglePlayPurchase");
+    const auto sent = w.client->Sent("ValidateGooglePlayPurchase");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["CurrencyCode"], "USD");
     EXPECT_EQ(sent[0]["PurchasePrice"], 499);
@@ -370,7 +354,7 @@ TEST(CoinStore, CancelledDeclinedAndPendingPurchasesReportTheStoresReasonsAndSen
     ASSERT_TRUE(TapButton(w.fx->runtime(), *w.store().packButtons[3]));
     ASSERT_TRUE(TapButton(w.fx->runtime(), *w.Confirm()->ButtonFor("buy")));
     EXPECT_EQ(w.Answered("OnPurchaseFailed"), "Product: 'coinz.tier.3'\nPurchaseFailureReason: PaymentDeclined");
-    EXPECT_TRUE(w.client->Named("ValidateGooglePlayPurchase").empty());
+    EXPECT_TRUE(w.client->Sent("ValidateGooglePlayPurchase").empty());
     EXPECT_EQ(w.ServerBalance(), 0);
     (void)callsBefore;
 }
