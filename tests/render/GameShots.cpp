@@ -150,7 +150,8 @@ render::FrontEnd* OffscreenWindow(int width, int height) {
         int w, h;
         render::FrontEnd* fe;  // never freed
     };
-    static std::vector<Window> windows;
+    // Never destroyed either, so the windows stay reachable at exit (LeakSanitizer).
+    static std::vector<Window>& windows = *new std::vector<Window>();
     for (const Window& win : windows)
         if (win.w == width && win.h == height) return win.fe;
     // The pictures come from the offscreen driver whatever display this machine has, and sound
