@@ -13,6 +13,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 14)
   list(APPEND CATWALK_WARNINGS -Wno-restrict)
 endif()
+# The sanitizers' instrumentation makes GCC's -Wmaybe-uninitialized unreliable (std::regex's and
+# std::function's inlined code is reported at -O1); the normal build keeps the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CATWALK_SANITIZE)
+  list(APPEND CATWALK_WARNINGS -Wno-maybe-uninitialized)
+endif()
 
 # catwalk_library(<name> SOURCES <files...> [DEPS <targets...>])
 function(catwalk_library name)
