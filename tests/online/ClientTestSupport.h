@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -74,6 +75,27 @@ void ExpectError(const Outcome<Result>& o, const char* error, int code, const ch
     EXPECT_EQ(o.error->Error, error) << call << ": " << o.error->ErrorMessage;
     EXPECT_EQ(o.error->ErrorCode, code) << call;
     EXPECT_EQ(o.error->ApiEndpoint, std::string("/Client/") + call);
+}
+
+// The requests the exactness tests mix, on the test seed's "CZ" currency and its 50-Coinz item.
+inline ClientModels::AddUserVirtualCurrencyRequest AddCoinz(int32_t amount) {
+    ClientModels::AddUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = amount;
+    return r;
+}
+inline ClientModels::SubtractUserVirtualCurrencyRequest SubtractCoinz(int32_t amount) {
+    ClientModels::SubtractUserVirtualCurrencyRequest r;
+    r.VirtualCurrency = "CZ";
+    r.Amount = amount;
+    return r;
+}
+inline ClientModels::PurchaseItemRequest PurchaseNormItem() {
+    ClientModels::PurchaseItemRequest r;
+    r.ItemId = "norm.item";
+    r.VirtualCurrency = "CZ";
+    r.Price = 50;  // its catalog price
+    return r;
 }
 
 }  // namespace backendtest

@@ -14,32 +14,13 @@
 #include "tests/online/ClientTestSupport.h"
 
 namespace CM = ClientModels;
+using backendtest::AddCoinz;
 using backendtest::Await;
+using backendtest::PurchaseNormItem;
+using backendtest::SubtractCoinz;
 using C = BackendClient;
 
 namespace {
-
-CM::AddUserVirtualCurrencyRequest Add(int32_t amount) {
-    CM::AddUserVirtualCurrencyRequest r;
-    r.VirtualCurrency = "CZ";
-    r.Amount = amount;
-    return r;
-}
-
-CM::PurchaseItemRequest Purchase() {
-    CM::PurchaseItemRequest r;
-    r.ItemId = "norm.item";
-    r.VirtualCurrency = "CZ";
-    r.Price = 50;  // its catalog price
-    return r;
-}
-
-CM::SubtractUserVirtualCurrencyRequest Subtract(int32_t amount) {
-    CM::SubtractUserVirtualCurrencyRequest r;
-    r.VirtualCurrency = "CZ";
-    r.Amount = amount;
-    return r;
-}
 
 class ConcurrencyTest : public ::testing::Test {
 protected:
@@ -88,7 +69,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
         for (int i = 0; i < kCallsPerClient; ++i) {
             if (i % 4 < 2) {
                 client.AddUserVirtualCurrency(
-                    Add(kAdd),
+                    AddCoinz(kAdd),
                     [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) {
                         ++answered;
                         t->added += kAdd;
@@ -96,7 +77,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
                     refusedOr);
             } else if (i % 4 == 2) {
                 client.SubtractUserVirtualCurrency(
-                    Subtract(kSubtract),
+                    SubtractCoinz(kSubtract),
                     [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) {
                         ++answered;
                         t->subtracted += kSubtract;
@@ -104,7 +85,7 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
                     refusedOr);
             } else {
                 client.PurchaseItem(
-                    Purchase(),
+                    PurchaseNormItem(),
                     [t, &answered](const CM::PurchaseItemResult&) {
                         ++answered;
                         ++t->bought;
@@ -134,12 +115,12 @@ TEST_F(ConcurrencyTest, FiftyClientsMixingCurrencyAndPurchasesKeepExactBalances)
 TEST_F(ConcurrencyTest, ConcurrentPurchasesNeverSpendTheSameCoinzTwice) {
     constexpr int kClients = 50;
     LogIn(kClients, kClients);
-    ASSERT_TRUE(Await(queue, *clients_[0], &C::AddUserVirtualCurrency, Add(250)).ok());
+    ASSERT_TRUE(Await(queue, *clients_[0], &C::AddUserVirtualCurrency, AddCoinz(250)).ok());
     int bought = 0, refused = 0, other = 0;
     for (auto& c : clients_) {
         for (int i = 0; i < 3; ++i) {
             c->PurchaseItem(
-                Purchase(), [&](const CM::PurchaseItemResult&) { ++bought; },
+                PurchaseNormItem(), [&](const CM::PurchaseItemResult&) { ++bought; },
                 [&](const CM::BackendError& e) { ++(e.Error == "InsufficientFunds" ? refused : other); });
         }
     }

@@ -29,7 +29,10 @@
 #include "tests/support/GameFixture.h"
 
 namespace CM = ClientModels;
+using backendtest::AddCoinz;
 using backendtest::Await;
+using backendtest::PurchaseNormItem;
+using backendtest::SubtractCoinz;
 using C = BackendClient;
 
 namespace {
@@ -80,28 +83,6 @@ private:
 
 // ---- exact books across servers ----
 
-CM::AddUserVirtualCurrencyRequest Add(int32_t amount) {
-    CM::AddUserVirtualCurrencyRequest r;
-    r.VirtualCurrency = "CZ";
-    r.Amount = amount;
-    return r;
-}
-
-CM::SubtractUserVirtualCurrencyRequest Subtract(int32_t amount) {
-    CM::SubtractUserVirtualCurrencyRequest r;
-    r.VirtualCurrency = "CZ";
-    r.Amount = amount;
-    return r;
-}
-
-CM::PurchaseItemRequest Purchase() {
-    CM::PurchaseItemRequest r;
-    r.ItemId = "norm.item";
-    r.VirtualCurrency = "CZ";
-    r.Price = 50;  // its catalog price
-    return r;
-}
-
 TEST(ServersOnOneDatabase, FourServersKeepExactBooksForTwoHundredClients) {
     if (!backendtest::TestingOnPostgres())
         GTEST_SKIP() << "servers share a database on PostgreSQL (scripts/test-postgres.sh runs this)";
@@ -151,16 +132,16 @@ TEST(ServersOnOneDatabase, FourServersKeepExactBooksForTwoHundredClients) {
         for (int i = 0; i < kCallsPerClient; ++i) {
             if (i % 4 < 2) {
                 clients[c]->AddUserVirtualCurrency(
-                    Add(kAdd), [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) { ++answered, t->added += kAdd; },
+                    AddCoinz(kAdd), [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) { ++answered, t->added += kAdd; },
                     refusedOr);
             } else if (i % 4 == 2) {
                 clients[c]->SubtractUserVirtualCurrency(
-                    Subtract(kSubtract),
+                    SubtractCoinz(kSubtract),
                     [t, &answered](const CM::ModifyUserVirtualCurrencyResult&) { ++answered, t->subtracted += kSubtract; },
                     refusedOr);
             } else {
                 clients[c]->PurchaseItem(
-                    Purchase(), [t, &answered](const CM::PurchaseItemResult&) { ++answered, ++t->bought; }, refusedOr);
+                    PurchaseNormItem(), [t, &answered](const CM::PurchaseItemResult&) { ++answered, ++t->bought; }, refusedOr);
             }
         }
     }

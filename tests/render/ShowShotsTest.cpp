@@ -71,13 +71,7 @@ protected:
     }
     // A fresh game (after checking what the last one drew).
     void NewGame() {
-        if (watcher_) {
-            watcher_->Inspect();
-            EXPECT_EQ(watcher_->Report(), "") << "drawn wrongly on the way";
-        }
-        watcher_.reset();
-        game_.reset();
-        service_.reset();
+        EndGame();
         backend::ServiceSettings settings;
         settings.contentDir = std::filesystem::path(CATWALK_SOURCE_DIR) / "content" / "backend";
         service_ = std::make_unique<backend::Service>(settings);
@@ -92,7 +86,9 @@ protected:
         game_ = std::make_unique<GameFixture>(std::move(options));
         watcher_ = std::make_unique<FrameWatcher>(*fe_, game_->scene(), "", 15);
     }
-    void TearDown() override {
+    void TearDown() override { EndGame(); }
+    // Checks what the game drew on the way, and ends it.
+    void EndGame() {
         if (watcher_) {
             watcher_->Inspect();
             EXPECT_EQ(watcher_->Report(), "") << "drawn wrongly on the way";
