@@ -48,18 +48,18 @@ void OpenSignInDialog(const eng::Ref<eng::Object>& canvasRef, const eng::SignInQ
         if (answer) answer(std::nullopt);
         return;
     }
-    eng::DialogSpec spec;
-    spec.title = question.title;
-    spec.message = question.message;
-    spec.fields = {{"name", "Name", "Your name", typed.name, kMaxNameLength},
+    eng::DialogSpec ask;
+    ask.title = question.title;
+    ask.message = question.message;
+    ask.fields = {{"name", "Name", "Your name", typed.name, kMaxNameLength},
                    {"email", "E-mail", "you@example.com", typed.email, kMaxEmailLength}};
-    spec.status = status;
-    spec.buttons = {{"allow", "ALLOW", eng::ui::ButtonRole::Primary, /*needsFields=*/true},
+    ask.status = status;
+    ask.buttons = {{"allow", "ALLOW", eng::ui::ButtonRole::Primary, /*needsFields=*/true},
                     {"cancel", "CANCEL", eng::ui::ButtonRole::Secondary}};
-    spec.cancelId = "cancel";
-    spec.defaultId = "allow";
-    spec.palette = screen_style::Popup();
-    eng::Dialog::Open(*canvas->scene(), *canvas, spec,
+    ask.cancelId = "cancel";
+    ask.defaultId = "allow";
+    ask.palette = screen_style::Popup();
+    eng::Dialog::Open(*canvas->scene(), *canvas, ask,
                       [canvasRef, question, answer = std::move(answer)](const eng::DialogResult& r) mutable {
                           if (r.button != "allow") {
                               if (answer) answer(std::nullopt);

@@ -90,9 +90,9 @@ void Light(out vec3 lit, out vec3 sunPart) {
     float shin = iParams.x;
     vec3 v = normalize(uCameraPos - world.xyz);
     vec3 h = normalize(v - uSunDir);
-    vec3 spec = sun > 0.0 ? uSunColor * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * shin) * shin * 0.6 : vec3(0.0);
+    vec3 specular = sun > 0.0 ? uSunColor * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * shin) * shin * 0.6 : vec3(0.0);
     lit = base * light;
-    sunPart = base * uSunColor * sun + spec;
+    sunPart = base * uSunColor * sun + specular;
 }
 )";
 

@@ -57,23 +57,23 @@ std::string DialogResult::Field(const std::string& name) const {
     return {};
 }
 
-Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onResult) {
+Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec ask, Callback onResult) {
     using namespace ui;
-    const Palette& palette = spec.palette;
+    const Palette& palette = ask.palette;
     Object& root = Screen(scene, parent, "Dialog", ModalBackdrop::Dim, palette);
     Modal& modal = *root.GetComponent<Modal>();
     Dialog& dialog = *root.AddComponent<Dialog>();
 
     const Vector2 screen = CanvasSize(parent);
-    const float width = std::min(spec.width, screen.x - 2.0f * kScreenMargin);
+    const float width = std::min(ask.width, screen.x - 2.0f * kScreenMargin);
     const float inner = width - 2.0f * kPad;
-    const float messageHeight = MessageHeight(spec.message, inner);
-    const bool hasStatus = !spec.status.empty() || spec.countdownSeconds > 0.0f;
+    const float messageHeight = MessageHeight(ask.message, inner);
+    const bool hasStatus = !ask.status.empty() || ask.countdownSeconds > 0.0f;
     float height = kPad + kTitleHeight + kGap + messageHeight;
-    for (const DialogField& f : spec.fields)
+    for (const DialogField& f : ask.fields)
         height += kGap + (f.caption.empty() ? 0.0f : kCaptionHeight + kCaptionGap) + kFieldHeight;
     if (hasStatus) height += kGap + kStatusHeight;
-    if (!spec.buttons.empty()) height += kGap * 2.0f + kButtonHeight;
+    if (!ask.buttons.empty()) height += kGap * 2.0f + kButtonHeight;
     height += kPad;
 
     Image& panel = RoundedPanel(scene, root, "Panel", anchors::kCenter, Vector2(0.0f), Vector2(width, height), palette.panel);
@@ -91,17 +91,17 @@ Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onR
     };
 
     Label& title = StyledText(scene, card, "TitleText", anchors::kTop, row(kTitleHeight), Vector2(inner, kTitleHeight),
-                              spec.title, TextRole::Heading, palette);
+                              ask.title, TextRole::Heading, palette);
     title.color = palette.panelText;
     dialog.title_ = Ref<Label>(&title);
     y -= kGap;
     Label& message = StyledText(scene, card, "MessageText", anchors::kTop, row(messageHeight),
-                                Vector2(inner, messageHeight), spec.message, TextRole::Body, palette);
+                                Vector2(inner, messageHeight), ask.message, TextRole::Body, palette);
     message.color = palette.panelText;
     dialog.message_ = Ref<Label>(&message);
 
-    for (size_t i = 0; i < spec.fields.size(); ++i) {
-        const DialogField& f = spec.fields[i];
+    for (size_t i = 0; i < ask.fields.size(); ++i) {
+        const DialogField& f = ask.fields[i];
         y -= kGap;
         if (!f.caption.empty()) {
             Label& caption = StyledText(scene, card, "Caption_" + f.name, anchors::kTop, row(kCaptionHeight),
@@ -122,18 +122,18 @@ Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onR
     if (hasStatus) {
         y -= kGap;
         Label& status = StyledText(scene, card, "StatusText", anchors::kTop, row(kStatusHeight),
-                                   Vector2(inner, kStatusHeight), spec.status, TextRole::Caption, palette);
+                                   Vector2(inner, kStatusHeight), ask.status, TextRole::Caption, palette);
         dialog.status_ = Ref<Label>(&status);
     }
 
-    if (!spec.buttons.empty()) {
+    if (!ask.buttons.empty()) {
         Object& buttons = scene.CreateObject("Buttons", &card);
         auto* rowRect = buttons.AddComponent<RectTransform>();
         rowRect->Place(anchors::kBottom, Vector2(0.0f, kPad), Vector2(inner, kButtonHeight));
-        const auto n = static_cast<float>(spec.buttons.size());
+        const auto n = static_cast<float>(ask.buttons.size());
         const float buttonWidth = std::min(420.0f, (inner - kButtonGap * (n - 1.0f)) / n);
-        for (size_t i = 0; i < spec.buttons.size(); ++i) {
-            const DialogButton& b = spec.buttons[i];
+        for (size_t i = 0; i < ask.buttons.size(); ++i) {
+            const DialogButton& b = ask.buttons[i];
             const float x = (static_cast<float>(i) - (n - 1.0f) * 0.5f) * (buttonWidth + kButtonGap);
             Button& button = StyledButton(scene, buttons, "Button_" + b.id, anchors::kCenter, Vector2(x, 0.0f),
                                           Vector2(buttonWidth, kButtonHeight), b.caption, b.role, palette);
@@ -146,10 +146,10 @@ Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onR
         }
     }
 
-    dialog.spec_ = std::move(spec);
+    dialog.asked_ = std::move(ask);
     dialog.onResult_ = std::move(onResult);
-    dialog.secondsLeft_ = std::max(0.0f, dialog.spec_.countdownSeconds);
-    if (Button* cancel = dialog.ButtonFor(dialog.spec_.cancelId)) modal.cancelButton = Ref<Button>(cancel);
+    dialog.secondsLeft_ = std::max(0.0f, dialog.asked_.countdownSeconds);
+    if (Button* cancel = dialog.ButtonFor(dialog.asked_.cancelId)) modal.cancelButton = Ref<Button>(cancel);
     if (!dialog.fields_.empty())
         modal.defaultFocus = Ref<Component>(dialog.fields_.front().get());
     else if (!dialog.buttons_.empty())
@@ -160,8 +160,8 @@ Dialog& Dialog::Open(Scene& scene, Object& parent, DialogSpec spec, Callback onR
 }
 
 TextField* Dialog::FieldNamed(const std::string& name) const {
-    for (size_t i = 0; i < fields_.size() && i < spec_.fields.size(); ++i)
-        if (spec_.fields[i].name == name) return fields_[i].get();
+    for (size_t i = 0; i < fields_.size() && i < asked_.fields.size(); ++i)
+        if (asked_.fields[i].name == name) return fields_[i].get();
     return nullptr;
 }
 
@@ -202,7 +202,7 @@ void Dialog::OnFieldSubmitted(size_t index) {
         if (TextField* next = fields_[index + 1].get()) next->Focus();
         return;
     }
-    const std::string id = !spec_.defaultId.empty() ? spec_.defaultId : buttons_.empty() ? std::string() : buttons_.front().first;
+    const std::string id = !asked_.defaultId.empty() ? asked_.defaultId : buttons_.empty() ? std::string() : buttons_.front().first;
     Press(id);
 }
 
@@ -212,8 +212,8 @@ void Dialog::Close(const std::string& buttonId, bool timedOut) {
     DialogResult result;
     result.button = buttonId;
     result.timedOut = timedOut;
-    for (size_t i = 0; i < fields_.size() && i < spec_.fields.size(); ++i)
-        result.fields.emplace_back(spec_.fields[i].name, fields_[i] ? fields_[i]->text() : std::string());
+    for (size_t i = 0; i < fields_.size() && i < asked_.fields.size(); ++i)
+        result.fields.emplace_back(asked_.fields[i].name, fields_[i] ? fields_[i]->text() : std::string());
     Callback callback = std::move(onResult_);
     onResult_ = nullptr;
     if (Object* o = gameObject()) scene().Destroy(o);
@@ -223,16 +223,16 @@ void Dialog::Close(const std::string& buttonId, bool timedOut) {
 void Dialog::Update() {
     if (closed_) return;
     const bool filled = FieldsFilled();
-    for (size_t i = 0; i < buttons_.size() && i < spec_.buttons.size(); ++i)
+    for (size_t i = 0; i < buttons_.size() && i < asked_.buttons.size(); ++i)
         if (Button* b = buttons_[i].second.get())
-            if (spec_.buttons[i].needsFields) b->interactable = filled;
-    if (spec_.countdownSeconds <= 0.0f) return;
+            if (asked_.buttons[i].needsFields) b->interactable = filled;
+    if (asked_.countdownSeconds <= 0.0f) return;
     if (shownSeconds_ >= 0) secondsLeft_ = std::max(0.0f, secondsLeft_ - time().deltaTime);
     const int whole = static_cast<int>(std::ceil(secondsLeft_));
     if (whole != shownSeconds_) {
         shownSeconds_ = whole;
         if (Label* l = status_.get()) {
-            l->text = spec_.countdownText ? spec_.countdownText(whole) : SecondsText(whole);
+            l->text = asked_.countdownText ? asked_.countdownText(whole) : SecondsText(whole);
             l->SetDirty();
         }
     }

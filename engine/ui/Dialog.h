@@ -7,13 +7,13 @@
 // field has the focus when it opens, Enter in a field goes to the next field and in the last one
 // presses the default button, Escape presses the cancel button.
 //
-//   eng::DialogSpec spec;
-//   spec.title = "Google Play Games";
-//   spec.message = "Catwalk wants to sign you in.";
-//   spec.fields = {{"name", "Name", "Your name"}, {"email", "E-mail", "you@example.com", "", 254}};
-//   spec.buttons = {{"allow", "ALLOW", eng::ui::ButtonRole::Primary, true}, {"cancel", "CANCEL", eng::ui::ButtonRole::Secondary}};
-//   spec.cancelId = "cancel";
-//   eng::Dialog::Open(scene, canvas, spec, [](const eng::DialogResult& r) {
+//   eng::DialogSpec ask;
+//   ask.title = "Google Play Games";
+//   ask.message = "Catwalk wants to sign you in.";
+//   ask.fields = {{"name", "Name", "Your name"}, {"email", "E-mail", "you@example.com", "", 254}};
+//   ask.buttons = {{"allow", "ALLOW", eng::ui::ButtonRole::Primary, true}, {"cancel", "CANCEL", eng::ui::ButtonRole::Secondary}};
+//   ask.cancelId = "cancel";
+//   eng::Dialog::Open(scene, canvas, ask, [](const eng::DialogResult& r) {
 //       if (r.button == "allow") SignIn(r.Field("name"), r.Field("email"));
 //   });
 //
@@ -71,7 +71,7 @@ struct DialogSpec {
 struct DialogResult {
     std::string button;   // the id of the button pressed; empty when the countdown ran out or code closed it
     bool timedOut = false;
-    std::vector<std::pair<std::string, std::string>> fields;  // name, text; in the spec's order
+    std::vector<std::pair<std::string, std::string>> fields;  // name, text; in the order asked
     // The text of a field, or empty.
     std::string Field(const std::string& name) const;
 };
@@ -82,9 +82,9 @@ public:
 
     // Builds the dialog as the last child of parent (the main canvas), so it is drawn over what is
     // there, and shows it.
-    static Dialog& Open(Scene& scene, Object& parent, DialogSpec spec, Callback onResult);
+    static Dialog& Open(Scene& scene, Object& parent, DialogSpec ask, Callback onResult);
 
-    const DialogSpec& spec() const { return spec_; }
+    const DialogSpec& asked() const { return asked_; }
     TextField* FieldNamed(const std::string& name) const;
     Button* ButtonFor(const std::string& id) const;
     Label* titleLabel() const { return title_.get(); }
@@ -107,7 +107,7 @@ private:
     bool FieldsFilled() const;
     void OnFieldSubmitted(size_t index);
 
-    DialogSpec spec_;
+    DialogSpec asked_;
     Callback onResult_;
     Ref<Label> title_, message_, status_;
     std::vector<Ref<TextField>> fields_;

@@ -297,16 +297,16 @@ TEST_P(UiLayerShots, GameOverCoversTheHud) {
 
 TEST_P(UiLayerShots, ADialogWithFieldsTheFocusAndACountdown) {
     AnswerPopups();
-    eng::DialogSpec spec;
-    spec.title = "Google Play Games";
-    spec.message = "Catwalk would like to sign you in. Your name and e-mail address go to the game's server.";
-    spec.fields = {{"name", "Name", "Your name", "", 24}, {"email", "E-mail", "you@example.com", "", 254}};
-    spec.status = "Not signed in";
-    spec.buttons = {{"allow", "ALLOW", eng::ui::ButtonRole::Primary, true},
+    eng::DialogSpec ask;
+    ask.title = "Google Play Games";
+    ask.message = "Catwalk would like to sign you in. Your name and e-mail address go to the game's server.";
+    ask.fields = {{"name", "Name", "Your name", "", 24}, {"email", "E-mail", "you@example.com", "", 254}};
+    ask.status = "Not signed in";
+    ask.buttons = {{"allow", "ALLOW", eng::ui::ButtonRole::Primary, true},
                     {"cancel", "CANCEL", eng::ui::ButtonRole::Secondary}};
-    spec.cancelId = "cancel";
+    ask.cancelId = "cancel";
     std::string answer;
-    eng::Dialog& d = eng::Dialog::Open(g().scene(), *ms().canvas, spec, [&](const eng::DialogResult& r) { answer = r.button; });
+    eng::Dialog& d = eng::Dialog::Open(g().scene(), *ms().canvas, ask, [&](const eng::DialogResult& r) { answer = r.button; });
     g().input().InjectText("Ada Lovelace");
     g().Step();
     g().input().InjectKey(eng::Key::Tab, true);

@@ -18,13 +18,13 @@ using uitest::UiWorld;
 namespace {
 
 DialogSpec SignIn() {
-    DialogSpec spec;
-    spec.title = "Google Play Games";
-    spec.message = "Catwalk would like to sign you in with this account.";
-    spec.fields = {{"name", "Name", "Your name", "", 24}, {"email", "E-mail", "you@example.com", "", 254}};
-    spec.buttons = {{"allow", "ALLOW", ui::ButtonRole::Primary, true}, {"cancel", "CANCEL", ui::ButtonRole::Secondary}};
-    spec.cancelId = "cancel";
-    return spec;
+    DialogSpec ask;
+    ask.title = "Google Play Games";
+    ask.message = "Catwalk would like to sign you in with this account.";
+    ask.fields = {{"name", "Name", "Your name", "", 24}, {"email", "E-mail", "you@example.com", "", 254}};
+    ask.buttons = {{"allow", "ALLOW", ui::ButtonRole::Primary, true}, {"cancel", "CANCEL", ui::ButtonRole::Secondary}};
+    ask.cancelId = "cancel";
+    return ask;
 }
 
 struct DialogWorld : UiWorld {
@@ -35,8 +35,8 @@ struct DialogWorld : UiWorld {
         behind = &AddButton("MenuButton", nullptr, 0, 0, 1000, 1000, &behindClicks);
         Step();
     }
-    Dialog& Open(DialogSpec spec) {
-        return Dialog::Open(scene, *canvas, std::move(spec), [this](const DialogResult& r) { results.push_back(r); });
+    Dialog& Open(DialogSpec ask) {
+        return Dialog::Open(scene, *canvas, std::move(ask), [this](const DialogResult& r) { results.push_back(r); });
     }
     Object& Part(Dialog& d, const char* name) {
         Object* o = d.object().FindDescendant(name);
@@ -110,11 +110,11 @@ TEST(Dialog, EnterMovesThroughTheFieldsAndPressesTheDefaultEscapeCancels) {
 
 TEST(Dialog, ButtonsWithoutFieldsAndOneResultForTwoPresses) {
     DialogWorld w;
-    DialogSpec spec;
-    spec.title = "Buy Coinz";
-    spec.message = "A pile of Coinz for $4.99?";
-    spec.buttons = {{"buy", "BUY"}, {"cancel", "CANCEL", ui::ButtonRole::Secondary}};
-    Dialog& d = w.Open(spec);
+    DialogSpec ask;
+    ask.title = "Buy Coinz";
+    ask.message = "A pile of Coinz for $4.99?";
+    ask.buttons = {{"buy", "BUY"}, {"cancel", "CANCEL", ui::ButtonRole::Secondary}};
+    Dialog& d = w.Open(ask);
     w.Step();
     EXPECT_FALSE(w.events.navigation().focused()) << "no field: nothing has the focus until a key asks";
     w.Key(Key::Tab);
@@ -132,13 +132,13 @@ TEST(Dialog, TheCountdownShowsTheSecondsLeftThenClosesItByItself) {
     for (bool closeEarly : {false, true}) {
         SCOPED_TRACE(closeEarly ? "closed early" : "watched to the end");
         DialogWorld w;
-        DialogSpec spec;
-        spec.title = "Rewarded video";
-        spec.message = "Your reward comes at the end of the video.";
-        spec.countdownSeconds = 3.0f;
-        spec.countdownText = [](int left) { return "Reward in " + std::to_string(left) + " s"; };
-        spec.buttons = {{"close", "CLOSE", ui::ButtonRole::Secondary}};
-        Dialog& d = w.Open(spec);
+        DialogSpec ask;
+        ask.title = "Rewarded video";
+        ask.message = "Your reward comes at the end of the video.";
+        ask.countdownSeconds = 3.0f;
+        ask.countdownText = [](int left) { return "Reward in " + std::to_string(left) + " s"; };
+        ask.buttons = {{"close", "CLOSE", ui::ButtonRole::Secondary}};
+        Dialog& d = w.Open(ask);
         ASSERT_TRUE(d.statusLabel());
         EXPECT_EQ(d.statusLabel()->text, "Reward in 3 s");
         w.Step(61);
@@ -172,12 +172,12 @@ TEST(Dialog, ItsTextsFitTheirBoxesAndTheCardFitsPortraitAndLandscapeScreens) {
         CanvasScaler& scaler = *w.canvas->GetComponent<CanvasScaler>();
         scaler.uiScaleMode = ScaleMode::ScaleWithScreenSize;
         scaler.referenceResolution = Vector2(1080, 1920);
-        DialogSpec spec = SignIn();
-        spec.title = "Connect your Google Play Games account to Catwalk";
-        spec.message = "A message of several sentences, long enough to need a few lines of its own. It is wrapped in "
+        DialogSpec ask = SignIn();
+        ask.title = "Connect your Google Play Games account to Catwalk";
+        ask.message = "A message of several sentences, long enough to need a few lines of its own. It is wrapped in "
                        "the dialog's width and the card grows to hold it.";
-        spec.status = "Waiting for the sign-in service to answer...";
-        Dialog& d = w.Open(spec);
+        ask.status = "Waiting for the sign-in service to answer...";
+        Dialog& d = w.Open(ask);
         w.Step();
         for (const Label* label : LabelsOutsideTheirRect(w.scene))
             ADD_FAILURE() << label->object().name() << ": " << label->text;
