@@ -68,6 +68,16 @@ inline __m128d Angle(__m128d y, __m128d x) {
     return Select(_mm_cmplt_pd(y, zero), _mm_xor_pd(a, sign), a);
 }
 
+// All bits set in the lanes where both inputs are ordinary: neither zero, infinite nor NaN.
+inline __m128 Ordinary(__m128 yf, __m128 xf) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 inf = _mm_set1_ps(HUGE_VALF);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 ay = _mm_and_ps(yf, absMask), ax = _mm_and_ps(xf, absMask);
+    return _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(ay, zero), _mm_cmplt_ps(ay, inf)),
+                      _mm_and_ps(_mm_cmpgt_ps(ax, zero), _mm_cmplt_ps(ax, inf)));
+}
+
 // Lanes 0 and 1 of two floats each: bit 0 and 1 set where the approximation's float is certain
 // and the inputs are ordinary, and the floats in out.
 inline int TwoLanes(const float* y, const float* x, float* out) {
@@ -77,12 +87,7 @@ inline int TwoLanes(const float* y, const float* x, float* out) {
     const __m128d slack = _mm_mul_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), a), _mm_set1_pd(1e-13));
     const __m128 lo = _mm_cvtpd_ps(_mm_sub_pd(a, slack));
     const __m128 hi = _mm_cvtpd_ps(_mm_add_pd(a, slack));
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 inf = _mm_set1_ps(HUGE_VALF);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 ay = _mm_and_ps(yf, absMask), ax = _mm_and_ps(xf, absMask);
-    const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(ay, zero), _mm_cmplt_ps(ay, inf)),
-                                 _mm_and_ps(_mm_cmpgt_ps(ax, zero), _mm_cmplt_ps(ax, inf)));
+    const __m128 ok = Ordinary(yf, xf);
     _mm_storel_pi(reinterpret_cast<__m64*>(out), _mm_cvtpd_ps(a));
     return _mm_movemask_ps(_mm_and_ps(ok, _mm_cmpeq_ps(lo, hi))) & 3;
 }
@@ -130,12 +135,7 @@ CW_AVX inline int FourLanes(const float* y, const float* x, float* out) {
     const __m256d slack = _mm256_mul_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), a), _mm256_set1_pd(1e-13));
     const __m128 lo = _mm256_cvtpd_ps(_mm256_sub_pd(a, slack));
     const __m128 hi = _mm256_cvtpd_ps(_mm256_add_pd(a, slack));
-    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-    const __m128 inf = _mm_set1_ps(HUGE_VALF);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 ay = _mm_and_ps(yf, absMask), ax = _mm_and_ps(xf, absMask);
-    const __m128 ok = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(ay, zero), _mm_cmplt_ps(ay, inf)),
-                                 _mm_and_ps(_mm_cmpgt_ps(ax, zero), _mm_cmplt_ps(ax, inf)));
+    const __m128 ok = Ordinary(yf, xf);
     _mm_storeu_ps(out, _mm256_cvtpd_ps(a));
     return _mm_movemask_ps(_mm_and_ps(ok, _mm_cmpeq_ps(lo, hi)));
 }

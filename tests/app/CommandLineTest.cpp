@@ -1,8 +1,6 @@
 // The catwalk program's command line as a new user tries it: each case runs the real program.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,29 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/RunCommand.h"
 #include "tests/engine/storage/TempDir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testutil::Outcome;
 using testutil::ReadFile;
 using testutil::TempDir;
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
 Outcome Catwalk(const TempDir& dir, const std::string& args) {
-    const std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
-    const std::string cmd = std::string(CATWALK_PROGRAM) + " " + args + " >" + out + " 2>" + err + " </dev/null";
-    const int status = std::system(cmd.c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
+    return testutil::RunCommand(dir, std::string(CATWALK_PROGRAM) + " " + args);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -2,32 +2,17 @@
 // on catwalk-backend over HTTP, and the back-end's admin command.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <string>
 
+#include "tests/app/RunCommand.h"
 #include "tests/online/BackendProcess.h"
 
 namespace {
 
-using testutil::ReadFile;
+using testutil::Outcome;
+using testutil::RunCommand;
 using testutil::TempDir;
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-Outcome Shell(const TempDir& dir, const std::string& command) {
-    const std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
-    const int status = std::system((command + " >" + out + " 2>" + err + " </dev/null").c_str());
-    Outcome r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-    return r;
-}
 
 std::string Catwalk() { return CATWALK_PROGRAM; }
 std::string Backend() { return std::string(CATWALK_BINARY_DIR) + "/app/catwalk-backend"; }
@@ -53,12 +38,12 @@ void ExpectWholeTour(const Outcome& r) {
 
 TEST(MenuTourCommand, TheWholeTourRunsOnTheEmbeddedBackEnd) {
     TempDir dir;
-    const Outcome r = Shell(dir, Catwalk() + " --headless --tour menus --seed 3 --data-dir " + dir.File("data"));
+    const Outcome r = RunCommand(dir, Catwalk() + " --headless --tour menus --seed 3 --data-dir " + dir.File("data"));
     ExpectWholeTour(r);
     // Tours are listed where players look for options.
-    const Outcome help = Shell(dir, Catwalk() + " --help");
+    const Outcome help = RunCommand(dir, Catwalk() + " --help");
     EXPECT_NE(help.out.find("--tour"), std::string::npos) << help.out;
-    EXPECT_NE(Shell(dir, Catwalk() + " --headless --tour lobby").code, 0);
+    EXPECT_NE(RunCommand(dir, Catwalk() + " --headless --tour lobby").code, 0);
 }
 
 TEST(MenuTourCommand, OverHttpTheOperatorCallNeedsTheBackEndsAdminKey) {
@@ -67,10 +52,10 @@ TEST(MenuTourCommand, OverHttpTheOperatorCallNeedsTheBackEndsAdminKey) {
     TempDir dir;
     const std::string args = " --headless --tour menus --seed 3 --backend " + server.url();
     const Outcome keyed =
-        Shell(dir, "CATWALK_ADMIN_KEY=tour-operator-key-1 " + Catwalk() + args + " --data-dir " + dir.File("keyed"));
+        RunCommand(dir, "CATWALK_ADMIN_KEY=tour-operator-key-1 " + Catwalk() + args + " --data-dir " + dir.File("keyed"));
     ExpectWholeTour(keyed);
 
-    const Outcome keyless = Shell(dir, "env -u CATWALK_ADMIN_KEY " + Catwalk() + args + " --data-dir " + dir.File("keyless"));
+    const Outcome keyless = RunCommand(dir, "env -u CATWALK_ADMIN_KEY " + Catwalk() + args + " --data-dir " + dir.File("keyless"));
     EXPECT_EQ(keyless.code, 2) << keyless.out;
     EXPECT_NE(keyless.out.find("tour: stopped: the back-end refused the operator call"), std::string::npos) << keyless.out;
     EXPECT_NE(keyless.out.find("CATWALK_ADMIN_KEY"), std::string::npos) << keyless.out;
@@ -95,7 +80,7 @@ TEST(BackendAdminCommand, GivesTheDeveloperMenuAndMakesFriendsOnTheDatabase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome r = Shell(dir, Backend() + db + c.args);
+        const Outcome r = RunCommand(dir, Backend() + db + c.args);
         if (c.code == 105) {
             EXPECT_NE(r.code, 0) << r.out << r.err;  // refused by the command line
         } else {
@@ -103,7 +88,7 @@ TEST(BackendAdminCommand, GivesTheDeveloperMenuAndMakesFriendsOnTheDatabase) {
         }
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
     }
-    const Outcome help = Shell(dir, Backend() + " --help");
+    const Outcome help = RunCommand(dir, Backend() + " --help");
     for (const char* option : {"--identity-key", "--admin-key", "admin"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
 }
